@@ -12,12 +12,13 @@ add_custom_command(
   COMMENT "Compressing the front end into the asset table"
   VERBATIM)
 
-file(GLOB QUIRN_BRIDGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/manifest/bridge/*.js)
+file(GLOB QUIRN_BRIDGE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/manifest/bridge/*.js
+  ${CMAKE_SOURCE_DIR}/src/shell/page_scripts/*.js)
 set(QUIRN_MANIFEST_DATA_CPP ${CMAKE_BINARY_DIR}/generated/manifest_data.cpp)
 add_custom_command(
   OUTPUT ${QUIRN_MANIFEST_DATA_CPP}
-  COMMAND quirn_embed_tool blobs ${QUIRN_MANIFEST_DATA_CPP}
-          ${CMAKE_SOURCE_DIR}/manifest/bridge ${CMAKE_SOURCE_DIR}/manifest/icons/window-icon-32.rgba
+  COMMAND quirn_embed_tool blobs ${QUIRN_MANIFEST_DATA_CPP} ${CMAKE_SOURCE_DIR}/manifest/icons/window-icon-32.rgba
+          ${CMAKE_SOURCE_DIR}/manifest/bridge ${CMAKE_SOURCE_DIR}/src/shell/page_scripts
   DEPENDS quirn_embed_tool ${QUIRN_BRIDGE_SCRIPTS} ${CMAKE_SOURCE_DIR}/manifest/icons/window-icon-32.rgba
   COMMENT "Embedding the page scripts and the window icon"
   VERBATIM)

@@ -14,8 +14,8 @@ Context build_generated_context(assets::EmbeddedAssetTable assets) {
   CommandAllowList allow_list = CommandAllowList::resolve();
 
   std::vector<std::string_view> scripts;
-  for (std::size_t i = 0; i < manifest_data::k_page_script_count; ++i)
-    scripts.push_back(manifest_data::k_page_scripts[i].source);
+  for (std::size_t i = 0; i < manifest_data::k_bridge_scripts_count; ++i)
+    scripts.push_back(manifest_data::k_bridge_scripts[i].source);
   if (manifest_data::k_window_icon_rgba.size() != 32 * 32 * 4) throw std::runtime_error("malformed window icon");
 
   return Context{std::move(config), assets, WindowIcon{manifest_data::k_window_icon_rgba, 32, 32}, std::move(package),

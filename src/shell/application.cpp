@@ -1,1 +1,143 @@
-// placeholder
+#include "shell/application.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+
+#include "shell/event_script.h"
+#include "shell/facilities.h"
+#include "shell/single_instance.h"
+#include "shell/window.h"
+
+namespace quirn::shell {
+
+Builder& Builder::single_instance(SecondInstanceHandler handler) {
+  second_instance_ = std::move(handler);
+  return *this;
+}
+Builder& Builder::manage(std::shared_ptr<host::PdfExportStore> store) {
+  store_ = std::move(store);
+  return *this;
+}
+Builder& Builder::facility(Facility facility) {
+  facilities_.push_back(facility);
+  return *this;
+}
+Builder& Builder::invoke_handler(CommandHandler handler) {
+  invoke_handler_ = std::move(handler);
+  return *this;
+}
+Builder& Builder::setup(SetupHook hook) {
+  setup_ = std::move(hook);
+  return *this;
+}
+
+std::unique_ptr<Application> Builder::build(manifest::Context context, const std::vector<std::string>& argv) {
+  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+  if (!store_) store_ = std::make_shared<host::PdfExportStore>();
+  std::unique_ptr<Application> app(new Application(std::move(*this), std::move(context), argv));
+
+  if (app->builder_.second_instance_) {
+    InstanceHandover handover{argv, {}};
+    if (char* cwd = g_get_current_dir()) {
+      handover.cwd = cwd;
+      g_free(cwd);
+    }
+    Application* raw = app.get();
+    auto [outcome, server] = SingleInstanceServer::claim(
+        app->context_.config.identifier, handover, [raw](const InstanceHandover& h) {
+          if (raw->builder_.second_instance_) raw->builder_.second_instance_(*raw, h.argv, h.cwd);
+        });
+    if (outcome == SingleInstanceServer::Outcome::HandedOver) std::exit(0);
+    app->instance_server_ = std::move(server);
+  }
+  return app;
+}
+
+Application::Application(Builder builder, manifest::Context context, std::vector<std::string> argv)
+    : builder_(std::move(builder)), context_(std::move(context)), argv_(std::move(argv)) {
+  const char* automation = g_getenv("QUIRN_AUTOMATION");
+  automation_ = automation && std::string_view(automation) == "1";
+  g_set_prgname(context_.config.identifier.c_str());
+  g_set_application_name(context_.config.product_name.c_str());
+  create_web_context();
+}
+
+Application::~Application() {
+  windows_.clear();
+  instance_server_.reset();
+  if (web_context_) g_object_unref(web_context_);
+}
+
+void Application::create_web_context() {
+  // The page's local storage (the user's settings) lives here between runs.
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), context_.config.identifier.c_str(), nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), context_.config.identifier.c_str(), nullptr);
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir,
+                                                                   "base-cache-directory", cache_dir, nullptr);
+  g_free(data_dir);
+  g_free(cache_dir);
+  web_context_ = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  register_asset_scheme(*this);
+  if (automation_) enable_automation(*this);
+}
+
+bool Application::has_facility(Facility facility) const {
+  return std::find(builder_.facilities_.begin(), builder_.facilities_.end(), facility) != builder_.facilities_.end();
+}
+
+AppWindow* Application::window(std::string_view label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> Application::window_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& [label, _] : windows_) labels.push_back(label);
+  return labels;
+}
+
+AppWindow* Application::create_window(const manifest::WindowConfig& config) {
+  if (windows_.count(config.label)) return nullptr;
+  auto window = std::make_unique<AppWindow>(*this, config);
+  AppWindow* raw = window.get();
+  windows_.emplace(config.label, std::move(window));
+  if (config.visible) raw->show();
+  return raw;
+}
+
+void Application::window_destroyed(AppWindow& window) {
+  auto it = windows_.find(window.label());
+  if (it == windows_.end()) return;
+  std::unique_ptr<AppWindow> gone = std::move(it->second);
+  windows_.erase(it);
+  gone.reset();
+  if (windows_.empty() && running_) gtk_main_quit();
+}
+
+void Application::emit(std::string_view event, std::string_view payload_json) {
+  const std::string script = event_dispatch_script(event, payload_json);
+  for (auto& [_, window] : windows_) window->evaluate(script);
+}
+
+void Application::emit_to(std::string_view label, std::string_view event, std::string_view payload_json) {
+  if (AppWindow* target = window(label)) target->evaluate(event_dispatch_script(event, payload_json));
+}
+
+int Application::run() {
+  for (const auto& config : context_.config.windows)
+    if (config.create) create_window(config);
+  running_ = true;
+  if (builder_.setup_ && !builder_.setup_(*this)) return 1;
+  if (!windows_.empty()) gtk_main();
+  running_ = false;
+  windows_.clear();
+  return 0;
+}
+
+}  // namespace quirn::shell

@@ -1,1 +1,60 @@
-// placeholder
+// The command channel: every message a page posts arrives here, is checked, and
+// goes to the program's command dispatcher or to one of the shell's facilities.
+#include "shell/application.h"
+#include "shell/bridge_request.h"
+#include "shell/facilities.h"
+#include "shell/window.h"
+
+namespace quirn::shell {
+
+void Application::handle_command(AppWindow& window, const std::string& message_json,
+                                 std::function<void(bool ok, const std::string& text)> reply) {
+  const auto message = nlohmann::json::parse(message_json, nullptr, false);
+  const auto request = message.is_discarded() ? std::nullopt : parse_bridge_request(message);
+  if (!request) {
+    reply(false, "malformed command message");
+    return;
+  }
+  const std::string& key = request->command;
+
+  if (!is_facility_command(key)) {
+    if (!builder_.invoke_handler_) {
+      reply(false, unknown_command_text(key));
+      return;
+    }
+    const host::CommandCall call{key, request->args, window.label()};
+    host::CommandReply answer;
+    try {
+      answer = builder_.invoke_handler_(*this, call);
+    } catch (const std::exception& e) {
+      answer = host::CommandReply::rejected(e.what());
+    }
+    switch (answer.kind) {
+      case host::CommandReply::Kind::NotHandled: reply(false, unknown_command_text(key)); break;
+      case host::CommandReply::Kind::Resolved: reply(true, answer.text); break;
+      case host::CommandReply::Kind::Rejected: reply(false, answer.text); break;
+    }
+    return;
+  }
+
+  if (!context_.allow_list.allows(key, window.label())) {
+    reply(false, manifest::acl_refusal(key));
+    return;
+  }
+  const std::string facility = key.substr(7, key.find('|') - 7);
+  if (facility == "dialog" && has_facility(Facility::Dialog)) {
+    run_dialog_command(*this, window, key, request->args, std::move(reply));
+  } else if (facility == "shell" && has_facility(Facility::ShellOpen)) {
+    run_shell_open(request->args, reply);
+  } else if (facility == "fs" && has_facility(Facility::FileSystem)) {
+    // The file-system facility's scope admits no path.
+    const auto& path = request->args.contains("path") ? request->args["path"] : nlohmann::json();
+    reply(false, "forbidden path: " + (path.is_string() ? path.get<std::string>() : std::string()));
+  } else if (facility == "window" || facility == "event" || facility == "webview" || facility == "app") {
+    run_window_command(*this, window, key, request->args, reply);
+  } else {
+    reply(false, unknown_command_text(key));
+  }
+}
+
+}  // namespace quirn::shell

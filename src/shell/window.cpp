@@ -1,1 +1,239 @@
-// placeholder
+#include "shell/window.h"
+
+#include <nlohmann/json.hpp>
+
+#include "manifest/manifest_data.h"
+#include "shell/application.h"
+#include "shell/bridge_request.h"
+
+namespace quirn::shell {
+namespace {
+
+// Width of the invisible border that resizes a window without decorations.
+constexpr double kResizeBorder = 5;
+
+GdkPixbuf* window_icon(const manifest::WindowIcon& icon) {
+  GBytes* bytes = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+void add_script(WebKitUserContentManager* content, std::string_view source) {
+  // Scripts reach only pages of the application's own origin.
+  static const std::string pattern = std::string(kAppOrigin) + "/*";
+  const char* allow[] = {pattern.c_str(), nullptr};
+  WebKitUserScript* script =
+      webkit_user_script_new(std::string(source).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+std::string page_uri(const std::string& url) {
+  if (url.find("://") != std::string::npos) return url;
+  std::string path = url;
+  if (path.empty() || path.front() != '/') path.insert(0, "/");
+  return std::string(kAppOrigin) + path;
+}
+
+}  // namespace
+
+AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
+    : app_(app), label_(config.label), decorated_(config.decorations), resizable_(config.resizable) {
+  content_ = webkit_user_content_manager_new();
+  for (auto source : app_.context().bridge_scripts) add_script(content_, source);
+  add_script(content_, "window.__QUIRN_SET_LABEL__ && window.__QUIRN_SET_LABEL__(" +
+                           nlohmann::json(label_).dump() + ");");
+  for (std::size_t i = 0; i < manifest_data::k_facility_scripts_count; ++i)
+    add_script(content_, manifest_data::k_facility_scripts[i].source);
+  g_signal_connect(content_, "script-message-with-reply-received::quirn", G_CALLBACK(on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, "quirn", nullptr);
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app_.web_context(),
+                                       "user-content-manager", content_, "is-controlled-by-automation",
+                                       app_.automation() ? TRUE : FALSE, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+
+  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window_, config.title.c_str());
+  gtk_window_set_default_size(window_, static_cast<int>(config.width), static_cast<int>(config.height));
+  if (config.min_width || config.min_height) {
+    GdkGeometry geometry{};
+    geometry.min_width = static_cast<int>(config.min_width.value_or(0));
+    geometry.min_height = static_cast<int>(config.min_height.value_or(0));
+    gtk_window_set_geometry_hints(window_, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+  }
+  if (config.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+  gtk_window_set_decorated(window_, config.decorations);
+  gtk_window_set_resizable(window_, config.resizable);
+  gtk_window_set_accept_focus(window_, config.focus);
+  GdkPixbuf* icon = window_icon(app_.context().default_window_icon);
+  gtk_window_set_icon(window_, icon);
+  g_object_unref(icon);
+
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_widget_add_events(GTK_WIDGET(view_), GDK_BUTTON_PRESS_MASK | GDK_POINTER_MOTION_MASK);
+  g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+  g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+
+  webkit_web_view_load_uri(view_, page_uri(config.url).c_str());
+}
+
+AppWindow::~AppWindow() {
+  if (edge_cursor_) g_object_unref(edge_cursor_);
+  if (!destroyed_ && window_) {
+    destroyed_ = true;
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(GTK_WIDGET(window_));
+  }
+  if (content_) {
+    g_signal_handlers_disconnect_by_data(content_, this);
+    g_object_unref(content_);
+  }
+}
+
+void AppWindow::show() { gtk_widget_show_all(GTK_WIDGET(window_)); }
+
+void AppWindow::focus() {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (gdk) gdk_window_focus(gdk, gtk_get_current_event_time());
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void AppWindow::close() {
+  // Closing from inside a command would destroy the window under its own message
+  // handler: close on the next turn of the loop instead.
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        auto* window = GTK_WINDOW(data);
+        gtk_window_close(window);
+        g_object_unref(window);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(window_));
+}
+
+void AppWindow::evaluate(const std::string& script) {
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+void AppWindow::start_dragging() {
+  if (!last_press_.valid) return;
+  gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_.button), last_press_.x_root, last_press_.y_root,
+                             last_press_.time);
+}
+
+void AppWindow::toggle_maximize() {
+  if (gtk_window_is_maximized(window_)) gtk_window_unmaximize(window_);
+  else gtk_window_maximize(window_);
+}
+
+void AppWindow::toggle_inspector() {
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view_);
+  if (webkit_web_inspector_is_attached(inspector) || webkit_web_inspector_get_web_view(inspector))
+    webkit_web_inspector_close(inspector);
+  else webkit_web_inspector_show(inspector);
+}
+
+GdkWindowEdge AppWindow::edge_at(double x, double y, bool* on_edge) const {
+  *on_edge = false;
+  if (decorated_ || !resizable_ || gtk_window_is_maximized(window_)) return GDK_WINDOW_EDGE_NORTH;
+  const double w = gtk_widget_get_allocated_width(GTK_WIDGET(view_));
+  const double h = gtk_widget_get_allocated_height(GTK_WIDGET(view_));
+  const bool left = x < kResizeBorder, right = x >= w - kResizeBorder;
+  const bool top = y < kResizeBorder, bottom = y >= h - kResizeBorder;
+  *on_edge = left || right || top || bottom;
+  if (top && left) return GDK_WINDOW_EDGE_NORTH_WEST;
+  if (top && right) return GDK_WINDOW_EDGE_NORTH_EAST;
+  if (bottom && left) return GDK_WINDOW_EDGE_SOUTH_WEST;
+  if (bottom && right) return GDK_WINDOW_EDGE_SOUTH_EAST;
+  if (top) return GDK_WINDOW_EDGE_NORTH;
+  if (bottom) return GDK_WINDOW_EDGE_SOUTH;
+  if (left) return GDK_WINDOW_EDGE_WEST;
+  return GDK_WINDOW_EDGE_EAST;
+}
+
+gboolean AppWindow::on_button_press(GtkWidget*, GdkEventButton* event, AppWindow* self) {
+  if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
+    bool on_edge = false;
+    const GdkWindowEdge edge = self->edge_at(event->x, event->y, &on_edge);
+    if (on_edge) {
+      gtk_window_begin_resize_drag(self->window_, edge, static_cast<gint>(event->button),
+                                   static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time);
+      return TRUE;
+    }
+  }
+  if (event->button == GDK_BUTTON_PRIMARY) {
+    self->last_press_ = {event->button, static_cast<gint>(event->x_root), static_cast<gint>(event->y_root),
+                         event->time, true};
+  }
+  return FALSE;  // the page gets the press
+}
+
+gboolean AppWindow::on_motion(GtkWidget*, GdkEventMotion* event, AppWindow* self) {
+  bool on_edge = false;
+  const GdkWindowEdge edge = self->edge_at(event->x, event->y, &on_edge);
+  if (!on_edge || (event->state & GDK_BUTTON1_MASK)) return FALSE;
+  static const char* names[] = {"nw-resize", "n-resize", "ne-resize", "w-resize",
+                                "e-resize",  "sw-resize", "s-resize", "se-resize"};
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(self->view_));
+  if (!self->edge_cursor_ || self->edge_cursor_edge_ != edge) {
+    if (self->edge_cursor_) g_object_unref(self->edge_cursor_);
+    self->edge_cursor_ = gdk_cursor_new_from_name(gdk_window_get_display(gdk), names[edge]);
+    self->edge_cursor_edge_ = edge;
+  }
+  gdk_window_set_cursor(gdk, self->edge_cursor_);
+  return TRUE;  // keep the page from resetting the cursor on the border
+}
+
+gboolean AppWindow::on_configure(GtkWidget*, GdkEventConfigure* event, AppWindow* self) {
+  if (event->width != self->last_width_ || event->height != self->last_height_) {
+    self->last_width_ = event->width;
+    self->last_height_ = event->height;
+    nlohmann::json payload{{"label", self->label_}, {"width", event->width}, {"height", event->height}};
+    self->app_.emit_to(self->label_, "quirn://resize", payload.dump());
+  }
+  return FALSE;
+}
+
+void AppWindow::on_destroy(GtkWidget*, AppWindow* self) {
+  self->destroyed_ = true;
+  self->app_.window_destroyed(*self);  // deletes self
+}
+
+gboolean AppWindow::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                      AppWindow* self) {
+  char* json = jsc_value_to_json(value, 0);
+  const std::string message = json ? json : "";
+  g_free(json);
+  // The page may have navigated away from the application's origin: refuse it.
+  const char* uri = webkit_web_view_get_uri(self->view_);
+  if (!uri || !is_app_origin(uri)) {
+    webkit_script_message_reply_return_error_message(reply, "Command refused: the page is not of the application's origin");
+    return TRUE;
+  }
+  webkit_script_message_reply_ref(reply);
+  JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+  self->app_.handle_command(*self, message, [reply, js](bool ok, const std::string& text) {
+    if (ok) {
+      JSCValue* answer = jsc_value_new_string(js, text.c_str());
+      webkit_script_message_reply_return_value(reply, answer);
+      g_object_unref(answer);
+    } else {
+      webkit_script_message_reply_return_error_message(reply, text.c_str());
+    }
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  });
+  return TRUE;
+}
+
+}  // namespace quirn::shell

@@ -1,0 +1,96 @@
+#pragma once
+// The desktop shell: windows with embedded web views on the application's own
+// origin, the command channel, events, the single-instance guard and the
+// facilities the pages call. Registration follows a builder, run() owns the loop.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/command_dispatcher.h"
+#include "manifest/context.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace quirn::shell {
+
+class Application;
+class AppWindow;
+class SingleInstanceServer;
+
+using SecondInstanceHandler =
+    std::function<void(Application&, const std::vector<std::string>& argv, const std::string& cwd)>;
+using SetupHook = std::function<bool(Application&)>;
+using CommandHandler = std::function<host::CommandReply(Application&, const host::CommandCall&)>;
+
+enum class Facility { Dialog, FileSystem, ShellOpen };
+
+class Builder {
+ public:
+  Builder& single_instance(SecondInstanceHandler handler);
+  Builder& manage(std::shared_ptr<host::PdfExportStore> store);
+  Builder& facility(Facility facility);
+  Builder& invoke_handler(CommandHandler handler);
+  Builder& setup(SetupHook hook);
+  // Takes over the context. When another instance already runs, hands it this
+  // process's arguments and ends the process with status 0.
+  std::unique_ptr<Application> build(manifest::Context context, const std::vector<std::string>& argv);
+
+ private:
+  friend class Application;
+  SecondInstanceHandler second_instance_;
+  std::shared_ptr<host::PdfExportStore> store_;
+  std::vector<Facility> facilities_;
+  CommandHandler invoke_handler_;
+  SetupHook setup_;
+};
+
+class Application {
+ public:
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Creates the start-up windows, calls the setup hook and runs the event loop
+  // until the last window is gone. Answers the exit status.
+  int run();
+
+  AppWindow* window(std::string_view label);
+  std::vector<std::string> window_labels() const;
+  AppWindow* create_window(const manifest::WindowConfig& config);
+
+  // Delivers an event to every listener in every window.
+  void emit(std::string_view event, std::string_view payload_json);
+  // Delivers an event to the listeners of one window.
+  void emit_to(std::string_view label, std::string_view event, std::string_view payload_json);
+
+  const manifest::Context& context() const { return context_; }
+  host::PdfExportStore& pdf_store() { return *builder_.store_; }
+  bool has_facility(Facility facility) const;
+  bool automation() const { return automation_; }
+  WebKitWebContext* web_context() const { return web_context_; }
+
+  // Called by the windows.
+  void handle_command(AppWindow& window, const std::string& message_json,
+                      std::function<void(bool ok, const std::string& text)> reply);
+  void window_destroyed(AppWindow& window);
+
+ private:
+  friend class Builder;
+  Application(Builder builder, manifest::Context context, std::vector<std::string> argv);
+  void create_web_context();
+  void handle_handover(const std::string& bytes);
+
+  Builder builder_;
+  manifest::Context context_;
+  std::vector<std::string> argv_;
+  bool automation_ = false;
+  WebKitWebContext* web_context_ = nullptr;
+  std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;
+  std::unique_ptr<SingleInstanceServer> instance_server_;
+  bool running_ = false;
+};
+
+}  // namespace quirn::shell

@@ -1,0 +1,62 @@
+#pragma once
+// One top-level window with its web view, on a page of the application's origin.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "manifest/app_config.h"
+
+namespace quirn::shell {
+
+class Application;
+
+class AppWindow {
+ public:
+  AppWindow(Application& app, const manifest::WindowConfig& config);
+  ~AppWindow();
+  AppWindow(const AppWindow&) = delete;
+  AppWindow& operator=(const AppWindow&) = delete;
+
+  const std::string& label() const { return label_; }
+  GtkWindow* gtk_window() const { return window_; }
+  WebKitWebView* web_view() const { return view_; }
+
+  void show();
+  void focus();
+  void close();
+  void evaluate(const std::string& script);
+  void start_dragging();
+  void toggle_maximize();
+  void toggle_inspector();
+
+ private:
+  static gboolean on_button_press(GtkWidget*, GdkEventButton* event, AppWindow* self);
+  static gboolean on_motion(GtkWidget*, GdkEventMotion* event, AppWindow* self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, AppWindow* self);
+  static void on_destroy(GtkWidget*, AppWindow* self);
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                    AppWindow* self);
+  GdkWindowEdge edge_at(double x, double y, bool* on_edge) const;
+
+  Application& app_;
+  std::string label_;
+  bool decorated_ = true;
+  bool resizable_ = true;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  // The latest primary press on the page, for moving the window by it.
+  struct {
+    guint button = 0;
+    gint x_root = 0, y_root = 0;
+    guint32 time = 0;
+    bool valid = false;
+  } last_press_;
+  int last_width_ = 0, last_height_ = 0;
+  GdkCursor* edge_cursor_ = nullptr;
+  GdkWindowEdge edge_cursor_edge_ = GDK_WINDOW_EDGE_NORTH;
+  bool destroyed_ = false;
+};
+
+}  // namespace quirn::shell

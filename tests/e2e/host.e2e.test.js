@@ -1,0 +1,202 @@
+// The host in its real window: size and frame, the embedded page, the start-up
+// path, the single-instance hand-over and the command channel's checks.
+import { test, describe, after, before } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync, renameSync, existsSync, mkdtempSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { join, dirname } from 'node:path';
+import { tmpdir } from 'node:os';
+import { startApp, waitFor, waitUntil, programPath } from './lib/harness.js';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function listenForStartupEvents(app) {
+  return app.execAsync(function (done) {
+    window.__received = [];
+    window.__QUIRN__.event.listen('open-file-from-args', (e) => window.__received.push(e.payload)).then(() => done(true));
+  });
+}
+
+describe('main window', () => {
+  let app;
+  before(async () => { app = await startApp(); });
+  after(async () => { await app.quit(); });
+
+  test('opens 1200 x 800, centred, titled, without a native frame', () => {
+    const g = app.geometry();
+    assert.equal(g.width, 1200);
+    assert.equal(g.height, 800);
+    // The screen is 1600 x 1000.
+    assert.equal(g.x, 200);
+    assert.equal(g.y, 100);
+    const hints = spawnSync('xprop', ['-id', app.windowId(), '_MOTIF_WM_HINTS'], { env: app.env, encoding: 'utf8' }).stdout;
+    // flags, functions, decorations: decorations 0 means no frame or title bar.
+    const fields = hints.split('=')[1].split(',').map((s) => Number(s.trim()));
+    assert.equal(fields[2], 0, hints);
+  });
+
+  test('cannot be made smaller than 600 x 400', async () => {
+    app.x11('windowsize', app.windowId(), '300', '200');
+    await sleep(500);
+    const g = app.geometry();
+    assert.ok(g.width >= 600 && g.height >= 400, JSON.stringify(g));
+    app.x11('windowsize', app.windowId(), '900', '650');
+    await waitUntil(() => app.geometry().width === 900);
+  });
+
+  test('serves the page from the application origin with the bridge', async () => {
+    const page = await app.exec(() => ({ href: location.href, bridge: typeof window.__QUIRN__, title: document.title }));
+    assert.equal(page.href, 'quirn://localhost/index.html');
+    assert.equal(page.bridge, 'object');
+    assert.equal(page.title, 'Quirn Markdown Reader');
+  });
+
+  test('rejects unknown commands and facility commands outside the allow list', async () => {
+    assert.deepEqual(await app.invoke('no_such_command'), { ok: false, error: 'Command no_such_command not found' });
+    for (const key of ['plugin:window|set_theme', 'plugin:window|destroy', 'plugin:shell|execute']) {
+      assert.deepEqual(await app.invoke(key), { ok: false, error: `Command ${key} not allowed by ACL` });
+    }
+    const title = await app.invoke('plugin:window|set_title', { value: 'Quirn Markdown Reader' });
+    assert.deepEqual(title, { ok: true, value: null });
+    const fs = await app.invoke('plugin:fs|read_text_file', { path: '/etc/hostname' });
+    assert.equal(fs.ok, false);
+  });
+
+  test('refuses commands from a page of another origin', async () => {
+    await app.driver.get('about:blank');
+    const result = await app.execAsync(function (done) {
+      const channel = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.quirn;
+      if (!channel) return done({ bridge: typeof window.__QUIRN__, refused: 'no channel' });
+      channel.postMessage({ cmd: 'get_startup_args', args: {} }).then(
+        (v) => done({ bridge: typeof window.__QUIRN__, answered: v }),
+        (e) => done({ bridge: typeof window.__QUIRN__, refused: String(e && e.message || e) }));
+    });
+    assert.equal(result.bridge, 'undefined');
+    assert.ok(result.refused, JSON.stringify(result));
+    await app.driver.get('quirn://localhost/index.html');
+    await waitFor(app, () => typeof window.__QUIRN__ === 'object');
+  });
+});
+
+describe('start-up path', () => {
+  const dir = mkdtempSync(join(tmpdir(), 'quirn-startup-'));
+  const file = join(dir, 'notes.md');
+  writeFileSync(file, '# Notes\n');
+
+  const cases = [
+    { name: 'no argument', args: [], expected: null },
+    { name: 'a file', args: [file], expected: file },
+    { name: 'a folder', args: [dir], expected: dir },
+    { name: 'a missing path', args: [join(dir, 'missing.md')], expected: null },
+    { name: 'only argument 1 counts', args: [join(dir, 'missing.md'), file], expected: null },
+  ];
+  for (const c of cases) {
+    test(`get_startup_args with ${c.name}`, async () => {
+      const app = await startApp({ args: c.args });
+      try {
+        assert.deepEqual(await app.invoke('get_startup_args'), { ok: true, value: { file_path: c.expected } });
+      } finally {
+        await app.quit();
+      }
+    });
+  }
+});
+
+describe('second start while running', () => {
+  let app;
+  let other;
+  before(async () => {
+    app = await startApp();
+    other = mkdtempSync(join(tmpdir(), 'quirn-second-'));
+    writeFileSync(join(app.workDir, 'here.md'), 'here');
+    writeFileSync(join(other, 'elsewhere.md'), 'elsewhere');
+    await listenForStartupEvents(app);
+  });
+  after(async () => { await app.quit(); });
+
+  test('hands a file to the running instance and exits 0 without a window', async () => {
+    const file = join(other, 'elsewhere.md');
+    const r = app.launchSecond([file]);
+    assert.equal(r.code, 0, r.stderr);
+    const received = await waitFor(app, () => window.__received.length > 0 && window.__received);
+    assert.deepEqual(received, [file]);
+    assert.equal(app.visibleWindowCount(), 1);
+  });
+
+  test('a relative path is judged against the running instance and sent as typed', async () => {
+    await app.exec(() => { window.__received = []; });
+    // Exists only beside the running instance: emitted as typed.
+    assert.equal(app.launchSecond(['here.md'], { cwd: other }).code, 0);
+    assert.deepEqual(await waitFor(app, () => window.__received.length > 0 && window.__received), ['here.md']);
+    // Exists only beside the later start: nothing happens.
+    await app.exec(() => { window.__received = []; });
+    assert.equal(app.launchSecond(['elsewhere.md'], { cwd: other }).code, 0);
+    await sleep(700);
+    assert.deepEqual(await app.exec(() => window.__received), []);
+  });
+
+  test('without an argument, or with a missing path, nothing happens', async () => {
+    await app.exec(() => { window.__received = []; });
+    assert.equal(app.launchSecond([]).code, 0);
+    assert.equal(app.launchSecond([join(other, 'nope.md')]).code, 0);
+    await sleep(700);
+    assert.deepEqual(await app.exec(() => window.__received), []);
+    assert.equal(app.visibleWindowCount(), 1);
+  });
+
+  test('a malformed hand-over is ignored and the instance keeps answering', async () => {
+    const socket = join(app.env.XDG_RUNTIME_DIR, 'com.tallowmere.quirn-markdown-reader.sock');
+    assert.ok(existsSync(socket));
+    for (const junk of ['not json', '{"argv": 5, "cwd": "/"}', '{"argv": ["a", 7], "cwd": "/"}', '']) {
+      spawnSync('python3', ['-c', `import socket,sys\ns=socket.socket(socket.AF_UNIX)\ns.connect(sys.argv[1])\ns.sendall(sys.argv[2].encode())\ns.shutdown(socket.SHUT_WR)\ns.recv(1)`, socket, junk]);
+    }
+    const file = join(other, 'elsewhere.md');
+    await app.exec(() => { window.__received = []; });
+    assert.equal(app.launchSecond([file]).code, 0);
+    assert.deepEqual(await waitFor(app, () => window.__received.length > 0 && window.__received), [file]);
+  });
+});
+
+describe('persistence and embedding', () => {
+  test('local storage survives a restart', async () => {
+    const workDir = mkdtempSync(join(tmpdir(), 'quirn-storage-'));
+    let app = await startApp({ workDir });
+    await app.exec(() => localStorage.setItem('zv-probe', 'kept'));
+    await app.quit();
+    app = await startApp({ workDir });
+    try {
+      assert.equal(await app.exec(() => localStorage.getItem('zv-probe')), 'kept');
+    } finally {
+      await app.quit();
+    }
+  });
+
+  test('the page loads with the front-end build folder moved away', async () => {
+    const dist = join(dirname(programPath), 'web-dist');
+    const moved = `${dist}.moved-away`;
+    const hadDist = existsSync(dist);
+    if (hadDist) renameSync(dist, moved);
+    try {
+      const app = await startApp();
+      try {
+        const page = await app.exec(() => ({
+          href: location.href,
+          scripts: [...document.querySelectorAll('script[src]')].map((s) => s.src),
+          styles: [...document.styleSheets].length,
+        }));
+        assert.equal(page.href, 'quirn://localhost/index.html');
+        assert.ok(page.scripts.some((s) => /\/assets\/index-[\w-]+\.js$/.test(s)), page.scripts.join());
+        assert.ok(page.styles > 0);
+        const logo = await app.execAsync(function (done) {
+          fetch('/logo.png').then((r) => r.blob()).then((b) => done({ type: b.type, size: b.size }), (e) => done(String(e)));
+        });
+        assert.equal(logo.type, 'image/png');
+        assert.ok(logo.size > 100);
+      } finally {
+        await app.quit();
+      }
+    } finally {
+      if (hadDist) renameSync(moved, dist);
+    }
+  });
+});
