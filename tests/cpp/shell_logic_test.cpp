@@ -67,10 +67,10 @@ TEST(Handover, SocketPathIsPerUser) {
 }
 
 TEST(ShellOpen, AddressRule) {
-  for (const char* ok : {"https://example.com", "http://a.b", "mailto:me@example.com", "tel:+123", "https://_x"})
+  for (const char* ok : {"https://example.com", "http://a.b", "mailto:me@example.com", "tel:0123456", "https://_x"})
     EXPECT_TRUE(shell_open_allowed(ok)) << ok;
   for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "https://a", "http:/x.y",
-                          "ftp://host/file", "/usr/bin/xterm", "HTTPS://example.com", "https://-x", ""})
+                          "ftp://host/file", "tel:+123", "/usr/bin/xterm", "HTTPS://example.com", "https://-x", ""})
     EXPECT_FALSE(shell_open_allowed(bad)) << bad;
 }
 
