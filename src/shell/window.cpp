@@ -1,6 +1,9 @@
 #include "shell/window.h"
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "manifest/manifest_data.h"
 #include "shell/application.h"
@@ -29,6 +32,26 @@ void add_script(WebKitUserContentManager* content, std::string_view source) {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
+}
+
+// Milliseconds since this process started (from /proc), so the figure covers exec.
+double process_uptime_ms() {
+  gchar* stat = nullptr;
+  gchar* uptime = nullptr;
+  double result = -1;
+  if (g_file_get_contents("/proc/self/stat", &stat, nullptr, nullptr) &&
+      g_file_get_contents("/proc/uptime", &uptime, nullptr, nullptr)) {
+    // Field 22 is the start time in clock ticks; fields 3 on follow the ")".
+    gchar** fields = g_strsplit(std::strrchr(stat, ')') + 2, " ", 0);
+    if (g_strv_length(fields) > 19) {
+      const double started_s = g_ascii_strtod(fields[19], nullptr) / static_cast<double>(sysconf(_SC_CLK_TCK));
+      result = (g_ascii_strtod(uptime, nullptr) - started_s) * 1000.0;
+    }
+    g_strfreev(fields);
+  }
+  g_free(stat);
+  g_free(uptime);
+  return result;
 }
 
 std::string page_uri(const std::string& url) {
@@ -82,6 +105,13 @@ AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
   g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  if (g_getenv("QUIRN_TRACE_STARTUP")) {
+    // For the start-up benchmark: when the page has loaded, relative to process start.
+    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                       if (event == WEBKIT_LOAD_FINISHED)
+                         g_printerr("quirn: page loaded %.1f ms\n", process_uptime_ms());
+                     }), nullptr);
+  }
 
   webkit_web_view_load_uri(view_, page_uri(config.url).c_str());
 }
