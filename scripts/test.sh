@@ -56,7 +56,10 @@ if compgen -G "tests/browser/*.test.js" >/dev/null; then
   count_node "$logs/browser.log"
 fi
 
-step e2e node --test --test-concurrency=1 tests/e2e/
+# One program at a time: each end-to-end test starts its own display and program.
+serial=()
+node --help | grep -q -- --test-concurrency && serial=(--test-concurrency=1)
+step e2e node --test "${serial[@]}" tests/e2e/
 count_node "$logs/e2e.log"
 
 echo

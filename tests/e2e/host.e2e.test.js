@@ -157,6 +157,19 @@ describe('second start while running', () => {
   });
 });
 
+describe('fatal start-up failures', () => {
+  test('without a display the program ends with exit code 101 and one line on standard error', () => {
+    const env = { ...process.env };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const home = mkdtempSync(join(tmpdir(), 'quirn-nodisplay-'));
+    const r = spawnSync(programPath, [], { env: { ...env, HOME: home, XDG_RUNTIME_DIR: home }, encoding: 'utf8', timeout: 20000 });
+    assert.equal(r.status, 101);
+    const lines = r.stderr.split('\n').filter((l) => l.startsWith('error while running'));
+    assert.equal(lines.length, 1, r.stderr);
+  });
+});
+
 describe('persistence and embedding', () => {
   test('local storage survives a restart', async () => {
     const workDir = mkdtempSync(join(tmpdir(), 'quirn-storage-'));
