@@ -78,6 +78,45 @@ describe('main window', () => {
   });
 });
 
+describe('resizing by the edges of the frameless window', () => {
+  let app;
+  before(async () => { app = await startApp(); });
+  after(async () => { await app.quit(); });
+
+  async function drag(from, to) {
+    app.x11('mousemove', String(from.x), String(from.y));
+    await sleep(150);
+    app.x11('mousedown', '1');
+    await sleep(150);
+    app.x11('mousemove', String(Math.round((from.x + to.x) / 2)), String(Math.round((from.y + to.y) / 2)));
+    await sleep(200);
+    app.x11('mousemove', String(to.x), String(to.y));
+    await sleep(300);
+    app.x11('mouseup', '1');
+    await sleep(400);
+  }
+
+  test('the right edge widens the window; the corner cannot shrink it below 600 x 400', async () => {
+    const g = app.geometry();
+    await drag({ x: g.x + g.width - 2, y: g.y + 300 }, { x: g.x + g.width + 150, y: g.y + 300 });
+    const wider = app.geometry();
+    assert.ok(wider.width >= g.width + 140 && wider.height === g.height, JSON.stringify(wider));
+    await drag({ x: wider.x + wider.width - 2, y: wider.y + wider.height - 2 }, { x: wider.x + 50, y: wider.y + 50 });
+    const smallest = app.geometry();
+    assert.equal(smallest.width, 600);
+    assert.equal(smallest.height, 400);
+  });
+
+  test('a press inside the page is left to the page', async () => {
+    await app.exec(() => { window.__presses = 0; document.addEventListener('mousedown', () => { window.__presses++; }); });
+    const g = app.geometry();
+    app.x11('mousemove', String(g.x + 200), String(g.y + 200));
+    app.x11('click', '1');
+    await waitFor(app, () => window.__presses === 1);
+    assert.equal(app.geometry().width, g.width);
+  });
+});
+
 describe('start-up path', () => {
   const dir = mkdtempSync(join(tmpdir(), 'quirn-startup-'));
   const file = join(dir, 'notes.md');
