@@ -4,7 +4,10 @@ find_program(NPM_EXECUTABLE npm REQUIRED)
 find_program(NODE_EXECUTABLE node REQUIRED)
 
 set(QUIRN_WEB_DIST ${CMAKE_BINARY_DIR}/web-dist)
-set(QUIRN_NPM_STAMP ${CMAKE_BINARY_DIR}/npm-install.stamp)
+# The stamp lives inside node_modules, which every build folder shares: `npm ci`
+# empties that folder, so it must run once per change of the lock file, not once
+# per build folder.
+set(QUIRN_NPM_STAMP ${CMAKE_SOURCE_DIR}/node_modules/.quirn-npm-ci.stamp)
 set(QUIRN_WEB_STAMP ${CMAKE_BINARY_DIR}/web-build.stamp)
 
 add_custom_command(
