@@ -100,7 +100,8 @@ AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
   g_object_unref(icon);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-  gtk_widget_add_events(GTK_WIDGET(view_), GDK_BUTTON_PRESS_MASK | GDK_POINTER_MOTION_MASK);
+  gtk_widget_add_events(GTK_WIDGET(view_), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+  g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
@@ -156,9 +157,7 @@ void AppWindow::evaluate(const std::string& script) {
 }
 
 void AppWindow::start_dragging() {
-  if (!last_press_.valid) return;
-  gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_.button), last_press_.x_root, last_press_.y_root,
-                             last_press_.time);
+  if (last_press_.valid) drag_pending_ = true;
 }
 
 void AppWindow::toggle_maximize() {
@@ -208,7 +207,23 @@ gboolean AppWindow::on_button_press(GtkWidget*, GdkEventButton* event, AppWindow
   return FALSE;  // the page gets the press
 }
 
+gboolean AppWindow::on_button_release(GtkWidget*, GdkEventButton* event, AppWindow* self) {
+  if (event->button == GDK_BUTTON_PRIMARY) self->drag_pending_ = false;
+  return FALSE;
+}
+
 gboolean AppWindow::on_motion(GtkWidget*, GdkEventMotion* event, AppWindow* self) {
+  if (self->drag_pending_) {
+    if (!(event->state & GDK_BUTTON1_MASK)) {
+      self->drag_pending_ = false;
+    } else if (gtk_drag_check_threshold(GTK_WIDGET(self->view_), self->last_press_.x_root, self->last_press_.y_root,
+                                        static_cast<gint>(event->x_root), static_cast<gint>(event->y_root))) {
+      self->drag_pending_ = false;
+      gtk_window_begin_move_drag(self->window_, static_cast<gint>(self->last_press_.button), self->last_press_.x_root,
+                                 self->last_press_.y_root, event->time);
+      return TRUE;
+    }
+  }
   bool on_edge = false;
   const GdkWindowEdge edge = self->edge_at(event->x, event->y, &on_edge);
   if (!on_edge || (event->state & GDK_BUTTON1_MASK)) return FALSE;

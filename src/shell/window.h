@@ -33,6 +33,7 @@ class AppWindow {
  private:
   static gboolean on_button_press(GtkWidget*, GdkEventButton* event, AppWindow* self);
   static gboolean on_motion(GtkWidget*, GdkEventMotion* event, AppWindow* self);
+  static gboolean on_button_release(GtkWidget*, GdkEventButton* event, AppWindow* self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, AppWindow* self);
   static void on_destroy(GtkWidget*, AppWindow* self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -53,6 +54,10 @@ class AppWindow {
     guint32 time = 0;
     bool valid = false;
   } last_press_;
+  // A move asked for by the page starts only once the pointer moves with the button
+  // held: starting it at the press would let the window manager take the second
+  // press of a double click.
+  bool drag_pending_ = false;
   int last_width_ = 0, last_height_ = 0;
   GdkCursor* edge_cursor_ = nullptr;
   GdkWindowEdge edge_cursor_edge_ = GDK_WINDOW_EDGE_NORTH;

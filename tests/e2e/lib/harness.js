@@ -127,7 +127,7 @@ export async function startApp(options = {}) {
     async quit() {
       try { if (this.driver) await this.driver.quit(); } catch { /* already gone */ }
       for (const p of [driverProc, wm, xvfb.proc]) { try { p.kill('SIGTERM'); } catch { /* gone */ } }
-      if (ownsWorkDir && !process.env.QUIRN_KEEP_E2E) rmSync(workDir, { recursive: true, force: true });
+      if (ownsWorkDir && !process.env.QUIRN_KEEP_E2E) rmSync(workDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
     },
   };
   try {
