@@ -9,8 +9,8 @@ import { resolve } from 'node:path';
 const here = fileURLToPath(new URL('.', import.meta.url));
 
 // Files copied verbatim next to the bundles, keyed by their path in the output.
+// (web/public/ holds the files the pages name by a fixed path, such as /logo.png.)
 const verbatim = {
-  'logo.png': resolve(here, 'web/logo.png'),
   'lib/html2pdf.bundle.min.js': resolve(here, 'node_modules/html2pdf.js/dist/html2pdf.bundle.min.js'),
 };
 
@@ -28,7 +28,7 @@ function copyVerbatim() {
 export default defineConfig({
   root: resolve(here, 'web'),
   base: '/',
-  publicDir: false,
+  publicDir: resolve(here, 'web/public'),
   plugins: [copyVerbatim()],
   build: {
     outDir: process.env.QUIRN_WEB_OUT || resolve(here, 'build/web-dist'),

@@ -77,7 +77,7 @@ function png(size) {
 }
 
 const root = new URL('..', import.meta.url).pathname;
-writeFileSync(`${root}web/logo.png`, png(256));
+writeFileSync(`${root}web/public/logo.png`, png(256));
 mkdirSync(`${root}manifest/icons`, { recursive: true });
 for (const s of [16, 24, 32, 48, 64, 128, 256]) writeFileSync(`${root}manifest/icons/${s}x${s}.png`, png(s));
 writeFileSync(`${root}manifest/icons/window-icon-32.rgba`, rgba(32));

@@ -1,5 +1,16 @@
-// Entry of the main page's script bundle.
+// Entry of the main page's script bundle: the styles, then the set-up of the page.
+// A module script runs once the markup is parsed, so every element it looks up exists.
+import '../styles/fonts.css';
+import '../styles/theme.css';
+import '../styles/base.css';
+import '../styles/layout.css';
+import '../styles/dialogs.css';
+import '../styles/reading.css';
+// The math typesetter's own rules follow the article styles.
 import 'katex/dist/katex.min.css';
-import '../styles/main.css';
+import '../styles/documents.css';
+import '../styles/editor.css';
 
-document.documentElement.dataset.ready = 'true';
+import { runStartupSequence } from './shell/startup.js';
+
+runStartupSequence();

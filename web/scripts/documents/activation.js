@@ -1,0 +1,100 @@
+// Making a document the shown one: the single road every opening path ends in.
+import { appState, viewState } from '../shell/state.js';
+import { byId, escapeHtml } from '../shell/helpers.js';
+import { renderActiveDocument } from '../reading/reading-area.js';
+import { updateModeButtons } from '../editing/view-modes.js';
+import { openEditorText, putEditorAway } from '../editing/open-editor.js';
+import { activeDocument, errorText, findDocument } from './records.js';
+import { decodeFile } from './decode.js';
+import { renderTabs } from './tab-strip.js';
+
+function statusArticle(colour, html) {
+  return `<article class="prose"><p style="color:var(${colour})">${html}</p></article>`;
+}
+
+// The open editor's text goes into the active document, which becomes unsaved if it changed.
+export function syncEditorToFile() {
+  const doc = activeDocument();
+  if (!doc) return;
+  const text = openEditorText();
+  if (text === null || text === doc.text) return;
+  doc.text = text;
+  doc.dirty = true;
+  updateModeButtons();
+}
+
+function showContent() {
+  byId('welcome').style.display = 'none';
+  const content = byId('content');
+  content.style.display = 'block';
+  return content;
+}
+
+// Resolves once the document's text is present (or its decoding failed); the rendering
+// follows in a later task, and only if the document is still the active one then.
+export async function activateFile(id) {
+  const doc = findDocument(id);
+  if (!doc) return;
+  syncEditorToFile();
+  appState.active = id;
+
+  // The source editor is left without write-back: its text is in the previous document.
+  // The split view stays and is refilled with the new document below.
+  if (viewState.viewMode === 'source') {
+    putEditorAway();
+    byId('content').style.display = 'block';
+    updateModeButtons();
+  }
+  // The WYSIWYG editor is destroyed here once it exists.
+
+  if (!doc.loaded) {
+    showContent().innerHTML = statusArticle('--text3', '正在加载文件...');
+    renderTabs();
+    let decoded;
+    try {
+      decoded = await decodeFile(doc.fileObj);
+    } catch (error) {
+      if (appState.active === id) {
+        byId('content').innerHTML = statusArticle('--red', `无法加载文件：${escapeHtml(errorText(error))}`);
+        renderTabs();
+      }
+      return;
+    }
+    // Decoded in the background (or twice) meanwhile: the text is the same either way.
+    doc.text = decoded.text;
+    doc.encoding = decoded.encoding;
+    doc.loaded = true;
+    doc.fileObj = null;
+    // Another document was chosen while this one was decoding: leave the view to it.
+    if (appState.active !== id) {
+      renderTabs();
+      return;
+    }
+  }
+
+  showContent();
+  byId('read').scrollTop = 0;
+
+  setTimeout(() => {
+    if (appState.active !== id || !findDocument(id)) return;
+    renderActiveDocument(doc);
+    // The split and WYSIWYG editors are refilled with the document here once they exist.
+  }, 0);
+
+  renderTabs();
+  updateModeButtons();
+}
+
+// Clicking the active tab does nothing.
+export function switchToFile(id) {
+  if (id === appState.active) return;
+  syncEditorToFile();
+  activateFile(id);
+}
+
+// A new document joins the end of the list and is shown.
+export function addAndActivate(doc) {
+  appState.files.push(doc);
+  activateFile(doc.id);
+  renderTabs();
+}

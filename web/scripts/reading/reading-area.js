@@ -1,0 +1,52 @@
+// Writes a document into the reading area as one article, then rebuilds the outline and
+// the footer's word count.
+import { appState } from '../shell/state.js';
+import { byId, countWords, escapeHtml } from '../shell/helpers.js';
+import { renderMarkdown } from './render-markdown.js';
+import { buildToc } from './outline.js';
+
+// Strictly longer texts get a placeholder painted first; the render itself is not split.
+export const LARGE_DOCUMENT_LENGTH = 200000;
+
+export function wordCountText(text) {
+  return `${countWords(text)} 词 · ${text.length} 字符`;
+}
+
+function statusArticle(colour, text) {
+  return `<article class="prose"><p style="color:var(${colour})">${text}</p></article>`;
+}
+
+function errorMessage(error) {
+  return error instanceof Error ? error.message : String(error);
+}
+
+function renderNow(doc) {
+  const content = byId('content');
+  let html;
+  try {
+    html = renderMarkdown(doc.text);
+  } catch (error) {
+    content.innerHTML = statusArticle('--red', `渲染错误：${escapeHtml(errorMessage(error))}`);
+    return;
+  }
+  content.innerHTML = `<article class="prose">${html}</article>`;
+  buildToc();
+  byId('wc').textContent = wordCountText(doc.text);
+}
+
+export function renderActiveDocument(doc) {
+  const content = byId('content');
+  if (!doc.loaded) {
+    content.innerHTML = statusArticle('--text3', '加载中...');
+    return;
+  }
+  if (doc.text.length > LARGE_DOCUMENT_LENGTH) {
+    content.innerHTML = statusArticle('--text3', '正在渲染大文件...');
+    // Another document may have been activated before the frame comes: leave it alone.
+    requestAnimationFrame(() => {
+      if (appState.active === doc.id) renderNow(doc);
+    });
+    return;
+  }
+  renderNow(doc);
+}

@@ -1,0 +1,78 @@
+// The last step of rendering: whatever could run script is removed, everything else of
+// the document's HTML and of KaTeX's HTML, MathML and SVG output is kept.
+import createDOMPurify from 'dompurify';
+
+// Old engines ran script from style sheets; such styles have no use in a document.
+const SCRIPT_IN_CSS = /expression\s*\(|javascript\s*:|vbscript\s*:|-moz-binding|behavior\s*:/i;
+
+// CSS escapes and comments could hide the words above ("java\73 cript:", "expr/**/ession").
+function cssCanRunScript(css) {
+  const plain = css
+    .replace(/\/\*[\s\S]*?(\*\/|$)/g, '')
+    .replace(/\\([0-9a-f]{1,6})\s?/gi, (_m, hex) => {
+      const code = Number.parseInt(hex, 16);
+      return code > 0 && code <= 0x10ffff ? String.fromCodePoint(code) : '';
+    })
+    .replace(/\\(.)/g, '$1');
+  return SCRIPT_IN_CSS.test(plain);
+}
+
+// KaTeX's MathML wraps every formula in <semantics> with its TeX source in an <annotation>.
+const CONFIG = {
+  ADD_TAGS: ['semantics', 'annotation'],
+  // Heading ids such as "title" or "images" name document properties; the default clobbering
+  // check would drop them. The hook below keeps that check where clobbering is possible.
+  SANITIZE_DOM: false,
+  // A document that starts with raw <style> would otherwise lose it to the parsed <head>.
+  FORCE_BODY: true,
+};
+
+// The same test as the default clobbering check: a value naming a member of the document or
+// of a form element.
+function clobberTest(window) {
+  const form = window.document.createElement('form');
+  return (value) => value in window.document || value in form;
+}
+
+// A name attribute puts the element on the document object; a named image is put there by
+// its id as well.
+function isNamedProperty(node, tag, name) {
+  return name === 'name' || (name === 'id' && tag === 'img' && node.hasAttribute('name'));
+}
+
+function installHooks(purifier, window) {
+  const clobbers = clobberTest(window);
+  purifier.addHook('uponSanitizeElement', (node, data) => {
+    if (data.tagName === 'style' && cssCanRunScript(node.textContent || '')) node.textContent = '';
+  });
+  purifier.addHook('uponSanitizeAttribute', (node, data) => {
+    const name = data.attrName;
+    const tag = node.nodeName.toLowerCase();
+    if (name === 'src' && tag === 'img' && /^blob:/i.test(data.attrValue)) {
+      // Object URLs made by the page for opened images; the default URL check knows no "blob:".
+      data.forceKeepAttr = true;
+    } else if (name === 'style' && cssCanRunScript(data.attrValue)) {
+      data.keepAttr = false;
+    } else if (isNamedProperty(node, tag, name) && clobbers(data.attrValue)) {
+      data.keepAttr = false;
+    }
+  });
+}
+
+let purifier = null;
+let purifierWindow = null;
+
+// Made on first use for the current window, so the module also works under a test DOM.
+function currentPurifier() {
+  const win = globalThis.window;
+  if (!purifier || purifierWindow !== win) {
+    purifier = createDOMPurify(win);
+    purifierWindow = win;
+    installHooks(purifier, win);
+  }
+  return purifier;
+}
+
+export function sanitizeHtml(html) {
+  return currentPurifier().sanitize(html, CONFIG);
+}

@@ -1,0 +1,49 @@
+// Small helpers shared by every part of the page. All are synchronous and pure
+// (byId only reads the document).
+
+export function byId(id) {
+  return document.getElementById(id);
+}
+
+// Ampersand first, so the entities added afterwards are not escaped twice in one call.
+export function escapeHtml(text) {
+  return String(text)
+    .replace(/&/g, '&amp;')
+    .replace(/</g, '&lt;')
+    .replace(/>/g, '&gt;')
+    .replace(/"/g, '&quot;');
+}
+
+// Counts whitespace-separated pieces: a run of CJK text without spaces is one word.
+export function countWords(text) {
+  const trimmed = String(text).trim();
+  return trimmed === '' ? 0 : trimmed.split(/\s+/u).length;
+}
+
+const MARKDOWN_NAME = /\.(md|markdown|mdown|mkd|mkdn|rmd|qmd|txt)$/i;
+const IMAGE_NAME = /\.(png|jpg|jpeg|gif|svg|webp|bmp|ico)$/i;
+
+export function isMarkdownFile(name) {
+  return MARKDOWN_NAME.test(String(name));
+}
+
+export function isImageFile(name) {
+  return IMAGE_NAME.test(String(name));
+}
+
+function asBytes(buffer) {
+  if (ArrayBuffer.isView(buffer)) return new Uint8Array(buffer.buffer, buffer.byteOffset, buffer.byteLength);
+  return new Uint8Array(buffer);
+}
+
+// btoa wants one character per byte (code 0-255), never UTF-8 of the characters; chunks keep
+// String.fromCharCode's argument list small.
+export function bytesToBase64(buffer) {
+  const bytes = asBytes(buffer);
+  let binary = '';
+  const chunk = 0x8000;
+  for (let i = 0; i < bytes.length; i += chunk) {
+    binary += String.fromCharCode.apply(null, bytes.subarray(i, i + chunk));
+  }
+  return btoa(binary);
+}

@@ -1,0 +1,110 @@
+// Page-wide guards: the Copy buttons of code blocks, web links routed to the system
+// browser, no native context menu, and a leave-page question while work is unsaved.
+import { appState } from './state.js';
+import { bridgeMember } from './bridge.js';
+
+const WEB_ADDRESS = /^https?:\/\//i;
+const COPIED_MS = 1500;
+
+// Clicks on text report the text node; the element around it is what counts.
+function elementOf(target) {
+  if (!target) return null;
+  return target.nodeType === 1 ? target : target.parentElement;
+}
+
+// The two button texts are fixed English in every locale.
+export function CCC(button) {
+  const pre = button.closest('pre');
+  const code = pre && pre.querySelector('code');
+  if (!code) return;
+  let writing;
+  try {
+    writing = navigator.clipboard.writeText(code.textContent);
+  } catch {
+    return;
+  }
+  Promise.resolve(writing).then(() => {
+    button.textContent = 'Copied!';
+    setTimeout(() => { button.textContent = 'Copy'; }, COPIED_MS);
+  }, () => {});
+}
+
+// The rendered code blocks carry no script of their own, so one listener serves them all.
+export function installCopyHandler() {
+  document.addEventListener('click', (event) => {
+    const button = elementOf(event.target)?.closest('button');
+    const header = button && button.closest('.code-hdr');
+    if (header && header.closest('pre')) CCC(button);
+  });
+}
+
+export function openExternal(url) {
+  if (typeof url !== 'string' || !WEB_ADDRESS.test(url)) return;
+  const shell = bridgeMember('shell');
+  if (shell && typeof shell.open === 'function') {
+    try {
+      Promise.resolve(shell.open(url)).catch(() => {});
+    } catch {
+      // A failing shell open is not reported.
+    }
+    return;
+  }
+  // The opened page gets no handle back to this one.
+  window.open(url, '_blank', 'noopener,noreferrer');
+}
+
+// Resolved the way the web view would follow it, so that blanks, tabs or a missing
+// "//" in the attribute cannot slip a web address past the guard.
+function resolvedAddress(link) {
+  const raw = link.getAttribute('href') ?? link.getAttribute('xlink:href');
+  if (raw === null) return null;
+  try {
+    return new URL(raw, link.ownerDocument.baseURI);
+  } catch {
+    return null;
+  }
+}
+
+function isWebAddress(address) {
+  return (address.protocol === 'http:' || address.protocol === 'https:') &&
+    address.origin !== window.location.origin;
+}
+
+export function handleLinkClick(event) {
+  const link = elementOf(event.target)?.closest('a');
+  // The shell's own link opener has already sent new-window links to the browser.
+  if (!link || event.defaultPrevented) return;
+  const address = resolvedAddress(link);
+  if (!address) return;
+  if (isWebAddress(address)) {
+    event.preventDefault();
+    event.stopPropagation();
+    openExternal(address.href);
+  } else if (address.protocol === 'javascript:') {
+    event.preventDefault();
+  }
+}
+
+export function installLinkGuard() {
+  document.addEventListener('click', handleLinkClick);
+}
+
+// Also in the text areas and editors; the tab strip opens the page's own menu.
+export function installContextMenuGuard() {
+  document.addEventListener('contextmenu', (event) => event.preventDefault());
+}
+
+// With unsaved work, the web view asks its standard leave-page question first.
+export function installLeavePageGuard() {
+  window.addEventListener('beforeunload', (event) => {
+    if (!appState.files.some((file) => file.dirty)) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+}
+
+export function installPageGuards() {
+  installLinkGuard();
+  installContextMenuGuard();
+  installLeavePageGuard();
+}

@@ -1,0 +1,82 @@
+// The main page's set-up, run once after the markup is parsed. The order matters: the
+// locale is applied first, so texts that later steps write by script stay as written.
+// Steps whose modules are not built yet are marked "Not built yet" at their place.
+import { byId } from './helpers.js';
+import { isDesktop, bridgeMember } from './bridge.js';
+import { installCopyHandler, installPageGuards } from './page-guards.js';
+import { closeAbout, setupAboutPanel } from './about-panel.js';
+import { setupWindowChrome } from './window-chrome.js';
+import { createGlobalKeydownHandler } from './shortcuts.js';
+import { setupOutline, enableSidebarTransitions, toggleSidebar } from '../reading/outline.js';
+import { setupSearch, toggleSearch } from '../reading/search.js';
+import { openFiles } from '../documents/open-files.js';
+import { openFolder } from '../documents/open-folder.js';
+import { newDocument } from '../documents/new-document.js';
+import { saveActiveFile } from '../documents/saving.js';
+import { setupTabStrip } from '../documents/tab-strip.js';
+import { createTabContextMenu } from '../documents/tab-context-menu.js';
+import { handleOpenFileFromArgs, openStartupFile } from '../documents/launch-files.js';
+import {
+  setupModeButtons, setupSourceEditor, switchToPreview, toggleSourceMode,
+} from '../editing/view-modes.js';
+
+// The host's start-up file is asked for this long after set-up; the event that carried it
+// at the host's own start came before the page listened.
+const STARTUP_FILE_DELAY_MS = 500;
+
+export const handleGlobalKeydown = createGlobalKeydownHandler({
+  newDocument,
+  openFiles,
+  toggleSearch,
+  toggleSidebar,
+  switchToPreview,
+  toggleSourceMode,
+  // Not built yet: toggleWysiwygMode and toggleSplitMode (the WYSIWYG and split editors).
+  saveActiveFile,
+  closeAbout,
+});
+
+function listenForLaterLaunches() {
+  const events = bridgeMember('event');
+  if (!events || typeof events.listen !== 'function') return;
+  Promise.resolve()
+    .then(() => events.listen('open-file-from-args', handleOpenFileFromArgs))
+    .catch(() => {});
+}
+
+export function runStartupSequence() {
+  // Not built yet: applyI18n() (localisation).
+  installCopyHandler();
+  // Not built yet: setupSettings() (user menu and settings dialog).
+  document.addEventListener('keydown', handleGlobalKeydown);
+  // Not built yet: the start-up theme step (data-theme, code theme, theme button icon).
+
+  byId('wob').addEventListener('click', () => openFiles());
+  byId('fob').addEventListener('click', () => openFiles());
+  byId('new-tab-btn').addEventListener('click', () => newDocument());
+  byId('fdb').addEventListener('click', () => openFolder());
+
+  setupTabStrip();
+  // The sidebar button and the outline's fold-all button.
+  setupOutline();
+  // Not built yet: the theme button #thb to toggleTheme.
+  setupModeButtons();
+  byId('save-btn').addEventListener('click', () => saveActiveFile());
+  setupSourceEditor();
+  // Not built yet: setupExportMenu() (export menu).
+  // Not built yet: the start-up appearance step (font size, content width, line numbers,
+  // sidebar button visibility, code font).
+  setupSearch();
+  setupAboutPanel();
+  // Not built yet: drag and drop.
+  enableSidebarTransitions();
+  // Not built yet: the split editor (input, line-number scrolling, divider, scroll sync).
+  installPageGuards();
+  createTabContextMenu();
+  setupWindowChrome();
+
+  if (isDesktop) {
+    listenForLaterLaunches();
+    setTimeout(openStartupFile, STARTUP_FILE_DELAY_MS);
+  }
+}

@@ -1,0 +1,82 @@
+// The page's whole state: what the user has open and chosen (appState) and what the
+// view is doing right now (viewState). Every module reads and writes these objects
+// directly; both are made once, when the scripts are first evaluated.
+
+// A storage that refuses access (private mode, blocked cookies) reads as empty.
+export function readStoredKey(key) {
+  try {
+    return globalThis.localStorage ? globalThis.localStorage.getItem(key) : null;
+  } catch {
+    return null;
+  }
+}
+
+function textOr(stored, fallback) {
+  return stored === null || stored === undefined || stored === '' ? fallback : stored;
+}
+
+// Leading decimal integer, as parseInt reads it; 0 counts as missing unless allowed.
+function integerOr(stored, fallback, zeroAllowed = false) {
+  const n = Number.parseInt(stored ?? '', 10);
+  if (Number.isNaN(n) || (n === 0 && !zeroAllowed)) return fallback;
+  return n;
+}
+
+const onUnlessFalse = (stored) => stored !== 'false';
+const onOnlyIfTrue = (stored) => stored === 'true';
+
+export function readSettingsRecord(read = readStoredKey) {
+  return {
+    autoSave: onUnlessFalse(read('zv-auto-save')),
+    saveInterval: integerOr(read('zv-save-interval'), 3),
+    openLastFile: onUnlessFalse(read('zv-open-last')),
+    encoding: textOr(read('zv-encoding'), 'utf-8'),
+    fontFamily: textOr(read('zv-font'), 'DM Sans'),
+    fontSize: integerOr(read('zv-fs'), 16),
+    codeFont: textOr(read('zv-code-font'), 'JetBrains Mono'),
+    codeFontSize: integerOr(read('zv-code-fs'), 14),
+    lineNumbers: onUnlessFalse(read('zv-line-nums')),
+    wordWrap: onOnlyIfTrue(read('zv-word-wrap')),
+    hljsTheme: textOr(read('zv-hljs'), 'github-dark'),
+    contentWidth: integerOr(read('zv-content-w'), 740, true),
+    autoUpdate: onUnlessFalse(read('zv-auto-update')),
+    showToc: onUnlessFalse(read('zv-show-toc')),
+    locale: textOr(read('zv-locale'), 'zh-CN'),
+  };
+}
+
+// Not clamped here: the divider clamps while it is dragged. Infinity is as unusable as text.
+export function readSplitRatio(read = readStoredKey) {
+  const ratio = Number.parseFloat(read('zv-split-ratio') ?? '');
+  return Number.isFinite(ratio) && ratio !== 0 ? ratio : 0.5;
+}
+
+export function createAppState(read = readStoredKey) {
+  return {
+    files: [],
+    // No prototype: a looked-up name such as 'constructor' must not find an inherited member.
+    assets: Object.create(null),
+    active: null,
+    theme: textOr(read('zv-t'), 'dark'),
+    sb: false,
+    sm: [],
+    si: -1,
+    splitRatio: readSplitRatio(read),
+    settings: readSettingsRecord(read),
+  };
+}
+
+export function createViewState() {
+  return {
+    viewMode: 'preview',
+    splitSyncing: false,
+    splitDebounce: null,
+    toObs: null,
+    pdfExportRunning: false,
+    wysiwygEditor: null,
+    wysiwygDebounce: null,
+  };
+}
+
+export const appState = createAppState();
+export const viewState = createViewState();
