@@ -6,7 +6,7 @@ import { mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import webdriver from 'selenium-webdriver';
-import { startApp, waitFor } from './lib/harness.js';
+import { startApp, waitFor, removeTree } from './lib/harness.js';
 
 const { By, Key } = webdriver;
 
@@ -113,7 +113,7 @@ describe('reading view in the real window', () => {
 
   after(async () => {
     await app?.quit();
-    if (dir) rmSync(dir, { recursive: true, force: true });
+    if (dir) removeTree(dir);
   });
 
   test('the document renders with every kind of content', async () => {

@@ -6,7 +6,7 @@ import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import webdriver from 'selenium-webdriver';
-import { startApp, waitFor, waitUntil } from './lib/harness.js';
+import { startApp, waitFor, waitUntil, removeTree } from './lib/harness.js';
 
 const { By, Key } = webdriver;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -197,7 +197,7 @@ describe('closing the window', () => {
     file = join(dir, 'notes.md');
     writeFileSync(file, '# Notes\n');
   });
-  after(() => rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }));
+  after(() => removeTree(dir));
 
   // A program that closed itself may still be writing its caches while the harness
   // cleans up: each app gets a folder of this test's, removed with retries at the end.

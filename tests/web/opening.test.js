@@ -1,6 +1,6 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeHost, installPage } from './support/page-env.js';
+import { createFakeHost, installPage, startupAsked } from './support/page-env.js';
 
 const host = createFakeHost();
 const page = installPage({ host });
@@ -11,8 +11,9 @@ const { openStartupFile } = await import('../../web/scripts/documents/launch-fil
 const { switchToPreview } = await import('../../web/scripts/editing/view-modes.js');
 
 let startupPath = null;
-host.commands.get_startup_args = () => ({ file_path: startupPath });
+const asked = startupAsked(host, () => ({ file_path: startupPath }));
 runStartupSequence();
+await asked;
 const { byId } = page;
 
 // The host's disk: path → read_file answer.

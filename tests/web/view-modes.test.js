@@ -1,6 +1,6 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { createFakeHost, installPage } from './support/page-env.js';
+import { createFakeHost, installPage, startupAsked } from './support/page-env.js';
 
 const host = createFakeHost();
 const page = installPage({ host });
@@ -10,8 +10,9 @@ const { activateFile } = await import('../../web/scripts/documents/activation.js
 const { renderTabs } = await import('../../web/scripts/documents/tab-strip.js');
 const { switchToPreview, toggleSourceMode } = await import('../../web/scripts/editing/view-modes.js');
 
-host.commands.get_startup_args = () => ({ file_path: null });
+const asked = startupAsked(host);
 runStartupSequence();
+await asked;
 const { byId } = page;
 
 let writeAnswer;

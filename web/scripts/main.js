@@ -10,6 +10,8 @@ import '../styles/reading.css';
 import 'katex/dist/katex.min.css';
 import '../styles/documents.css';
 import '../styles/editor.css';
+import '../styles/menus.css';
+import '../styles/drop-overlay.css';
 
 import { runStartupSequence } from './shell/startup.js';
 

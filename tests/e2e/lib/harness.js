@@ -92,6 +92,8 @@ export function makeEnvironment(workDir, display) {
     QUIRN_AUTOMATION: '1',
     QUIRN_DIALOG_STANDIN: join(workDir, 'dialog-answer.json'),
     NO_AT_BRIDGE: '1',
+    // The web process may still be writing its shader cache when a test cleans up.
+    MESA_SHADER_CACHE_DISABLE: 'true',
     GTK_USE_PORTAL: '0',
   };
   delete env.WAYLAND_DISPLAY;
@@ -127,7 +129,7 @@ export async function startApp(options = {}) {
     async quit() {
       try { if (this.driver) await this.driver.quit(); } catch { /* already gone */ }
       for (const p of [driverProc, wm, xvfb.proc]) { try { p.kill('SIGTERM'); } catch { /* gone */ } }
-      if (ownsWorkDir && !process.env.QUIRN_KEEP_E2E) rmSync(workDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+      if (ownsWorkDir && !process.env.QUIRN_KEEP_E2E) removeTree(workDir);
     },
   };
   try {
@@ -176,6 +178,18 @@ export async function startApp(options = {}) {
     return { code: r.status, signal: r.signal, stdout: r.stdout, stderr: r.stderr };
   };
   return app;
+}
+
+/**
+ * Best-effort removal of a test's folder: a program that closed itself may still
+ * have helper processes writing into it for a moment, and that is no test failure.
+ */
+export function removeTree(dir) {
+  try {
+    rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch {
+    /* left for the system's temporary-file cleaning */
+  }
 }
 
 /** Polls a page function until it answers truthy; answers that value. */

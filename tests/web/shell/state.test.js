@@ -27,7 +27,7 @@ test('without stored keys the page starts empty, dark, in the preview', () => {
   assert.equal(state.splitRatio, 0.5);
   assert.deepEqual(viewState, {
     viewMode: 'preview', splitSyncing: false, splitDebounce: null, toObs: null,
-    pdfExportRunning: false, wysiwygEditor: null, wysiwygDebounce: null,
+    pdfExportRunning: false, wysiwygEditor: null, wysiwygDebounce: null, tabContextTarget: null,
   });
 });
 

@@ -59,6 +59,17 @@ export function createFakeHost() {
   return host;
 }
 
+// Resolves once the page has asked the host for its start-up file, which set-up schedules a
+// little after it ends; tests wait for it so that the ask cannot land in the middle of one.
+export function startupAsked(host, answer = () => ({ file_path: null })) {
+  return new Promise((resolve) => {
+    host.commands.get_startup_args = (args) => {
+      resolve();
+      return answer(args);
+    };
+  });
+}
+
 // host: a fake host for desktop mode; none for browser mode.
 export function installPage({ host } = {}) {
   const dom = new JSDOM(INDEX_HTML, { pretendToBeVisual: true, url: 'quirn://localhost/index.html' });

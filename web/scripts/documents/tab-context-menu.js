@@ -1,5 +1,5 @@
 // The tab strip's own right-click menu with its three bulk closes.
-import { appState } from '../shell/state.js';
+import { appState, viewState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { confirmDialog } from '../shell/confirm-dialog.js';
 import { putEditorAway } from '../editing/open-editor.js';
@@ -13,9 +13,6 @@ const ITEMS = [
   ['close-right', '关闭右边的所有页签'],
   ['close-others', '关闭所有页签仅保留当前'],
 ];
-
-// The tab the menu was opened on; null while it is closed.
-let tabContextTarget = null;
 
 const countDirty = (docs) => docs.filter((doc) => doc.dirty).length;
 
@@ -66,7 +63,7 @@ const ACTIONS = {
 
 function hideMenu(menu) {
   menu.classList.remove('on');
-  tabContextTarget = null;
+  viewState.tabContextTarget = null;
 }
 
 export function createTabContextMenu() {
@@ -86,7 +83,7 @@ export function createTabContextMenu() {
     event.preventDefault();
     const tab = event.target.closest('.tab');
     if (!tab) return;
-    tabContextTarget = idFromAttribute(tab.dataset.id);
+    viewState.tabContextTarget = idFromAttribute(tab.dataset.id);
     menu.style.left = `${event.clientX}px`;
     menu.style.top = `${event.clientY}px`;
     menu.classList.add('on');
@@ -97,7 +94,7 @@ export function createTabContextMenu() {
   menu.addEventListener('click', async (event) => {
     const item = event.target.closest('.tab-ctx-item');
     if (!item) return;
-    const target = tabContextTarget;
+    const target = viewState.tabContextTarget;
     try {
       await ACTIONS[item.dataset.action](target);
     } finally {

@@ -75,6 +75,8 @@ export function createViewState() {
     pdfExportRunning: false,
     wysiwygEditor: null,
     wysiwygDebounce: null,
+    // The tab the tab context menu was opened on; null while the menu is closed.
+    tabContextTarget: null,
   };
 }
 
