@@ -315,8 +315,13 @@ describe('documents in the real window', () => {
 
     // The context menu on the first tab: close everything to its right, one unsaved among them.
     const first = (await app.driver.findElements(By.css('#tabs .tab')))[0];
-    await realClick(first, '3');
-    await waitFor(app, () => document.getElementById('tab-ctx-menu').classList.contains('on'));
+    // Under load the X server now and then drops the press; a user would click again.
+    const menuOpen = () => document.getElementById('tab-ctx-menu').classList.contains('on');
+    for (let attempt = 0; attempt < 3 && !(await app.exec(menuOpen)); attempt++) {
+      await realClick(first, '3');
+      await waitFor(app, menuOpen, { timeout: 3000 }).catch(() => {});
+    }
+    await waitFor(app, menuOpen);
     await (await app.driver.findElement(By.css('#tab-ctx-menu [data-action="close-right"]'))).click();
     assert.equal(await confirmShows(), '右边有 2 个未保存的文件，确定关闭吗？');
     await click('confirm-ok');

@@ -20,7 +20,7 @@ function fontFaces(css) {
   });
 }
 
-test('every font face is a packaged file of the specified families and weights', () => {
+test('every font face is a packaged file of the page\'s families and weights', () => {
   const faces = fontFaces(read('fonts.css'));
   const expected = {
     'Instrument Serif': ['normal 400', 'italic 400'],
