@@ -11,9 +11,22 @@
     return String(e);
   }
 
+  // Set once by the host for this window's page: the window's label, and the key
+  // that tells the host a message comes from this page's bridge and not from a
+  // frame of some other origin (every frame sees the message channel).
+  var currentLabel = null;
+  var pageKey = null;
+  Object.defineProperty(window, '__QUIRN_BIND__', {
+    value: function (label, key) {
+      if (currentLabel !== null) return;
+      currentLabel = String(label);
+      pageKey = String(key);
+    },
+  });
+
   function invoke(cmd, args) {
     if (!channel) return Promise.reject('the host is not reachable');
-    var message = { cmd: String(cmd), args: args === undefined ? {} : args };
+    var message = { cmd: String(cmd), args: args === undefined ? {} : args, key: pageKey };
     return channel.postMessage(message).then(
       function (answer) { return answer === undefined || answer === '' ? null : JSON.parse(answer); },
       function (e) { throw errorText(e); });
@@ -80,7 +93,6 @@
     });
   }
 
-  var currentLabel = null;
   function currentWindow() {
     // The host tells each page its window's label at document start.
     return windowHandle(currentLabel || 'main');
@@ -134,7 +146,4 @@
     }),
   };
   Object.defineProperty(window, '__QUIRN__', { value: bridge, writable: false, configurable: false });
-  Object.defineProperty(window, '__QUIRN_SET_LABEL__', {
-    value: function (label) { if (currentLabel === null) currentLabel = String(label); },
-  });
 })();

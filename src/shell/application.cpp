@@ -37,24 +37,33 @@ Builder& Builder::setup(SetupHook hook) {
 }
 
 std::unique_ptr<Application> Builder::build(manifest::Context context, const std::vector<std::string>& argv) {
-  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
-  if (!store_) store_ = std::make_shared<host::PdfExportStore>();
-  std::unique_ptr<Application> app(new Application(std::move(*this), std::move(context), argv));
-
-  if (app->builder_.second_instance_) {
+  // The hand-over comes first: a later start needs neither a display nor a web
+  // context to give its path to the running instance.
+  std::unique_ptr<SingleInstanceServer> instance_server;
+  auto deliver = std::make_shared<std::function<void(const InstanceHandover&)>>();
+  if (second_instance_) {
     InstanceHandover handover{argv, {}};
     if (char* cwd = g_get_current_dir()) {
       handover.cwd = cwd;
       g_free(cwd);
     }
-    Application* raw = app.get();
     auto [outcome, server] = SingleInstanceServer::claim(
-        app->context_.config.identifier, handover, [raw](const InstanceHandover& h) {
-          if (raw->builder_.second_instance_) raw->builder_.second_instance_(*raw, h.argv, h.cwd);
+        context.config.identifier, handover, [deliver](const InstanceHandover& h) {
+          if (*deliver) (*deliver)(h);
         });
     if (outcome == SingleInstanceServer::Outcome::HandedOver) std::exit(0);
-    app->instance_server_ = std::move(server);
+    instance_server = std::move(server);
   }
+
+  if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+  if (!store_) store_ = std::make_shared<host::PdfExportStore>();
+  std::unique_ptr<Application> app(new Application(std::move(*this), std::move(context), argv));
+  Application* raw = app.get();
+  // Hand-overs are read on the main loop, which runs only once the application exists.
+  *deliver = [raw](const InstanceHandover& h) {
+    if (raw->builder_.second_instance_) raw->builder_.second_instance_(*raw, h.argv, h.cwd);
+  };
+  app->instance_server_ = std::move(instance_server);
   return app;
 }
 
@@ -120,13 +129,17 @@ void Application::window_destroyed(AppWindow& window) {
   if (windows_.empty() && running_) gtk_main_quit();
 }
 
+// Events reach only pages of the application's own origin: paths must not leak to
+// a page that a window was made to navigate to.
 void Application::emit(std::string_view event, std::string_view payload_json) {
   const std::string script = event_dispatch_script(event, payload_json);
-  for (auto& [_, window] : windows_) window->evaluate(script);
+  for (auto& [_, window] : windows_)
+    if (window->shows_app_page()) window->evaluate(script);
 }
 
 void Application::emit_to(std::string_view label, std::string_view event, std::string_view payload_json) {
-  if (AppWindow* target = window(label)) target->evaluate(event_dispatch_script(event, payload_json));
+  AppWindow* target = window(label);
+  if (target && target->shows_app_page()) target->evaluate(event_dispatch_script(event, payload_json));
 }
 
 int Application::run() {

@@ -12,6 +12,7 @@ std::optional<BridgeRequest> parse_bridge_request(const nlohmann::json& message)
     if (!args->is_object()) return std::nullopt;
     request.args = *args;
   }
+  if (const auto key = message.find("key"); key != message.end() && key->is_string()) request.key = key->get<std::string>();
   return request;
 }
 

@@ -14,9 +14,11 @@ inline constexpr std::string_view kAppOrigin = "quirn://localhost";
 struct BridgeRequest {
   std::string command;  // an own command ("read_file") or a facility key ("plugin:window|minimize")
   nlohmann::json args = nlohmann::json::object();
+  std::string key;  // the page's bridge key; empty when the message carries none
 };
 
-// Parses {"cmd": text, "args": object}; nothing when the message has another shape.
+// Parses {"cmd": text, "args": object, "key": text}; nothing when the message has
+// another shape.
 std::optional<BridgeRequest> parse_bridge_request(const nlohmann::json& message);
 
 // Whether a page at `uri` belongs to the application's own origin.

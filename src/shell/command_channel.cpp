@@ -15,6 +15,12 @@ void Application::handle_command(AppWindow& window, const std::string& message_j
     reply(false, "malformed command message");
     return;
   }
+  // Only this window's own page knows its key; a frame of another origin inside it
+  // reaches the channel too, and is refused here.
+  if (request->key.empty() || request->key != window.page_key()) {
+    reply(false, "Command refused: the message does not come from the application's page");
+    return;
+  }
   const std::string& key = request->command;
 
   if (!is_facility_command(key)) {

@@ -17,19 +17,21 @@ class SingleInstanceServer {
   enum class Outcome { HandedOver, Listening, Unavailable };
 
   // Either hands `handover` to a running instance (HandedOver), or becomes the
-  // running instance and starts listening on the GLib main loop (Listening).
+  // running instance and listens on the GLib main loop from then on (Listening).
   // Unavailable when neither works; the program then runs without the guard.
+  // Needs no display: it runs before GTK is set up.
   static std::pair<Outcome, std::unique_ptr<SingleInstanceServer>> claim(const std::string& identifier,
                                                                           const InstanceHandover& handover,
                                                                           Handler handler);
   ~SingleInstanceServer();
 
  private:
-  SingleInstanceServer(std::string path, int fd, Handler handler);
+  SingleInstanceServer(std::string path, int fd, int lock_fd, Handler handler);
   static int on_accept(int fd, unsigned condition, void* self);
 
   std::string path_;
   int fd_ = -1;
+  int lock_fd_ = -1;
   unsigned watch_ = 0;
   Handler handler_;
 };

@@ -2,14 +2,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "main/commands/base64_decode.h"
+#include "main/commands/data_url.h"
+
 namespace quirn::shell {
 
+// Arguments travel as Base64: a path need not be valid UTF-8, and must arrive
+// byte for byte to name the same file.
 std::string encode_handover(const InstanceHandover& handover) {
   nlohmann::ordered_json j;
-  j["argv"] = handover.argv;
-  j["cwd"] = handover.cwd;
-  // Paths need not be valid UTF-8; replace what is not rather than fail.
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  j["argv"] = nlohmann::json::array();
+  for (const auto& arg : handover.argv) j["argv"].push_back(host::base64_encode(arg));
+  j["cwd"] = host::base64_encode(handover.cwd);
+  return j.dump();
 }
 
 std::optional<InstanceHandover> decode_handover(std::string_view bytes) {
@@ -19,17 +24,24 @@ std::optional<InstanceHandover> decode_handover(std::string_view bytes) {
   const auto argv = j.find("argv");
   const auto cwd = j.find("cwd");
   if (argv == j.end() || !argv->is_array() || cwd == j.end() || !cwd->is_string()) return std::nullopt;
+  auto bytes_of = [](const nlohmann::json& value) -> std::optional<std::string> {
+    if (!value.is_string()) return std::nullopt;
+    return host::base64_decode(value.get_ref<const std::string&>()).bytes;
+  };
   InstanceHandover handover;
   for (const auto& arg : *argv) {
-    if (!arg.is_string()) return std::nullopt;
-    handover.argv.push_back(arg.get<std::string>());
+    auto bytes = bytes_of(arg);
+    if (!bytes) return std::nullopt;
+    handover.argv.push_back(std::move(*bytes));
   }
-  handover.cwd = cwd->get<std::string>();
+  auto dir = bytes_of(*cwd);
+  if (!dir) return std::nullopt;
+  handover.cwd = std::move(*dir);
   return handover;
 }
 
 std::string single_instance_socket_path(std::string_view identifier, std::string_view runtime_dir, unsigned uid) {
-  if (!runtime_dir.empty()) return std::string(runtime_dir) + "/" + std::string(identifier) + ".sock";
+  if (!runtime_dir.empty()) return std::string(runtime_dir) + "/" + std::string(identifier) + "/instance.sock";
   return "/tmp/" + std::string(identifier) + "-" + std::to_string(uid) + "/instance.sock";
 }
 

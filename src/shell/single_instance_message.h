@@ -19,8 +19,9 @@ std::string encode_handover(const InstanceHandover& handover);
 // Nothing for anything that is not a well-formed hand-over.
 std::optional<InstanceHandover> decode_handover(std::string_view bytes);
 
-// "<runtime dir>/<identifier>.sock" when a runtime folder is given, else a folder
-// private to the user under the system's temporary folder.
+// "<runtime dir>/<identifier>/instance.sock" when a runtime folder is given, else
+// the same in a folder private to the user under the system's temporary folder.
+// The folder is the program's own, made with mode 0700.
 std::string single_instance_socket_path(std::string_view identifier, std::string_view runtime_dir, unsigned uid);
 
 }  // namespace quirn::shell

@@ -1,6 +1,7 @@
 #include "shell/window.h"
 
 #include <nlohmann/json.hpp>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -54,6 +55,32 @@ double process_uptime_ms() {
   return result;
 }
 
+std::string random_key() {
+  unsigned char bytes[16] = {};
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0) got += static_cast<std::size_t>(n);
+    else if (errno != EINTR) throw std::runtime_error("no randomness for the page key");
+  }
+  static const char* hex = "0123456789abcdef";
+  std::string key;
+  for (unsigned char b : bytes) {
+    key += hex[b >> 4];
+    key += hex[b & 15];
+  }
+  return key;
+}
+
+// Frames may load only the application's own pages and empty documents; anything
+// else (a document's form, a link that escaped the page's guard, a remote frame)
+// is not loaded at all.
+bool navigation_allowed(const char* uri) {
+  if (!uri) return false;
+  const std::string_view u(uri);
+  return is_app_origin(u) || u == "about:blank" || u == "about:srcdoc";
+}
+
 std::string page_uri(const std::string& url) {
   if (url.find("://") != std::string::npos) return url;
   std::string path = url;
@@ -64,11 +91,15 @@ std::string page_uri(const std::string& url) {
 }  // namespace
 
 AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
-    : app_(app), label_(config.label), decorated_(config.decorations), resizable_(config.resizable) {
+    : app_(app),
+      label_(config.label),
+      page_key_(random_key()),
+      decorated_(config.decorations),
+      resizable_(config.resizable) {
   content_ = webkit_user_content_manager_new();
   for (auto source : app_.context().bridge_scripts) add_script(content_, source);
-  add_script(content_, "window.__QUIRN_SET_LABEL__ && window.__QUIRN_SET_LABEL__(" +
-                           nlohmann::json(label_).dump() + ");");
+  add_script(content_, "window.__QUIRN_BIND__ && window.__QUIRN_BIND__(" + nlohmann::json(label_).dump() + "," +
+                           nlohmann::json(page_key_).dump() + ");");
   for (std::size_t i = 0; i < manifest_data::k_facility_scripts_count; ++i)
     add_script(content_, manifest_data::k_facility_scripts[i].source);
   g_signal_connect(content_, "script-message-with-reply-received::quirn", G_CALLBACK(on_script_message), this);
@@ -105,6 +136,7 @@ AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
   g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   if (g_getenv("QUIRN_TRACE_STARTUP")) {
     // For the start-up benchmark: when the page has loaded, relative to process start.
@@ -252,6 +284,26 @@ gboolean AppWindow::on_configure(GtkWidget*, GdkEventConfigure* event, AppWindow
 void AppWindow::on_destroy(GtkWidget*, AppWindow* self) {
   self->destroyed_ = true;
   self->app_.window_destroyed(*self);  // deletes self
+}
+
+bool AppWindow::shows_app_page() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri && is_app_origin(uri);
+}
+
+gboolean AppWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     AppWindow*) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;  // responses: the default handling
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  // New windows are the shell's to make, never the page's.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !navigation_allowed(webkit_uri_request_get_uri(request))) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 gboolean AppWindow::on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,

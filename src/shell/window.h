@@ -19,6 +19,10 @@ class AppWindow {
   AppWindow& operator=(const AppWindow&) = delete;
 
   const std::string& label() const { return label_; }
+  // The secret that this window's page bridge sends with every message.
+  const std::string& page_key() const { return page_key_; }
+  // Whether the main frame shows a page of the application's own origin.
+  bool shows_app_page() const;
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return view_; }
 
@@ -36,12 +40,15 @@ class AppWindow {
   static gboolean on_button_release(GtkWidget*, GdkEventButton* event, AppWindow* self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, AppWindow* self);
   static void on_destroy(GtkWidget*, AppWindow* self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   AppWindow* self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                     AppWindow* self);
   GdkWindowEdge edge_at(double x, double y, bool* on_edge) const;
 
   Application& app_;
   std::string label_;
+  std::string page_key_;
   bool decorated_ = true;
   bool resizable_ = true;
   GtkWindow* window_ = nullptr;

@@ -48,20 +48,24 @@ TEST(Handover, RoundTripsAndRejectsMalformedInput) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->argv, sent.argv);
   EXPECT_EQ(back->cwd, sent.cwd);
-  for (const char* bad : {"", "null", "[]", "{}", R"({"argv":"a","cwd":"/"})", R"({"argv":["a",1],"cwd":"/"})",
-                          R"({"argv":[],"cwd":5})", R"({"argv":[])", "\xff\xfe"})
+  for (const char* bad : {"", "null", "[]", "{}", R"({"argv":"YQ==","cwd":"Lw=="})",
+                          R"({"argv":["YQ==",1],"cwd":"Lw=="})", R"({"argv":[],"cwd":5})", R"({"argv":[])",
+                          R"({"argv":["not base64!"],"cwd":"Lw=="})", R"({"argv":["YQ=="],"cwd":"L w=="})", "\xff\xfe"})
     EXPECT_FALSE(decode_handover(bad)) << bad;
   EXPECT_FALSE(decode_handover(std::string(kMaxHandoverBytes + 1, ' ')));
 }
 
-TEST(Handover, NonUtf8ArgumentsAreReplacedNotDropped) {
-  const auto back = decode_handover(encode_handover({{"prog", "caf\xe9.md"}, "/"}));
+TEST(Handover, PathsArriveByteForByte) {
+  // A Latin-1 file name is not UTF-8, yet must still name the same file.
+  const InstanceHandover sent{{"prog", "caf\xe9.md", std::string("a\0b", 3)}, "/home/\xff"};
+  const auto back = decode_handover(encode_handover(sent));
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->argv[1], "caf\xef\xbf\xbd.md");
+  EXPECT_EQ(back->argv, sent.argv);
+  EXPECT_EQ(back->cwd, sent.cwd);
 }
 
 TEST(Handover, SocketPathIsPerUser) {
-  EXPECT_EQ(single_instance_socket_path("com.x", "/run/user/1000", 1000), "/run/user/1000/com.x.sock");
+  EXPECT_EQ(single_instance_socket_path("com.x", "/run/user/1000", 1000), "/run/user/1000/com.x/instance.sock");
   EXPECT_EQ(single_instance_socket_path("com.x", "", 1000), "/tmp/com.x-1000/instance.sock");
   EXPECT_NE(single_instance_socket_path("com.x", "", 1000), single_instance_socket_path("com.x", "", 1001));
 }

@@ -4,6 +4,7 @@ import { test, describe, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync, renameSync, existsSync, mkdtempSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
 import { join, dirname } from 'node:path';
 import { tmpdir } from 'node:os';
 import { startApp, waitFor, waitUntil, programPath } from './lib/harness.js';
@@ -60,6 +61,33 @@ describe('main window', () => {
     assert.deepEqual(title, { ok: true, value: null });
     const fs = await app.invoke('plugin:fs|read_text_file', { path: '/etc/hostname' });
     assert.equal(fs.ok, false);
+  });
+
+  test('a frame inside the page can neither load another origin nor use the channel', async () => {
+    // A web server that counts what reaches it.
+    let requests = 0;
+    const server = createServer((req, res) => { requests++; res.end('<p>remote</p>'); });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    try {
+      const result = await app.execAsync(function (url, done) {
+        const remote = document.createElement('iframe');
+        remote.src = url;
+        const local = document.createElement('iframe');
+        local.srcdoc = '<p>frame</p>';
+        local.onload = () => {
+          local.contentWindow.webkit.messageHandlers.quirn.postMessage({ cmd: 'get_startup_args', args: {} }).then(
+            (v) => done({ answered: v }),
+            (e) => done({ refused: String((e && e.message) || e) }));
+        };
+        document.body.append(remote, local);
+      }, `http://127.0.0.1:${server.address().port}/`);
+      assert.match(result.refused || '', /Command refused/, JSON.stringify(result));
+      await sleep(1000);
+      assert.equal(requests, 0);
+    } finally {
+      server.close();
+      await app.exec(() => document.querySelectorAll('iframe').forEach((f) => f.remove()));
+    }
   });
 
   test('refuses commands from a page of another origin', async () => {
@@ -183,8 +211,25 @@ describe('second start while running', () => {
     assert.equal(app.visibleWindowCount(), 1);
   });
 
+  test('a later start hands over and exits even while the running instance is busy', async () => {
+    const pid = app.programPid();
+    assert.ok(pid);
+    const file = join(other, 'elsewhere.md');
+    await app.exec(() => { window.__received = []; });
+    process.kill(pid, 'SIGSTOP');
+    let r;
+    try {
+      r = app.launchSecond([file]);
+    } finally {
+      process.kill(pid, 'SIGCONT');
+    }
+    assert.equal(r.code, 0, r.stderr);
+    assert.deepEqual(await waitFor(app, () => window.__received.length > 0 && window.__received), [file]);
+    assert.equal(app.visibleWindowCount(), 1);
+  });
+
   test('a malformed hand-over is ignored and the instance keeps answering', async () => {
-    const socket = join(app.env.XDG_RUNTIME_DIR, 'com.tallowmere.quirn-markdown-reader.sock');
+    const socket = join(app.env.XDG_RUNTIME_DIR, 'com.tallowmere.quirn-markdown-reader', 'instance.sock');
     assert.ok(existsSync(socket));
     for (const junk of ['not json', '{"argv": 5, "cwd": "/"}', '{"argv": ["a", 7], "cwd": "/"}', '']) {
       spawnSync('python3', ['-c', `import socket,sys\ns=socket.socket(socket.AF_UNIX)\ns.connect(sys.argv[1])\ns.sendall(sys.argv[2].encode())\ns.shutdown(socket.SHUT_WR)\ns.recv(1)`, socket, junk]);

@@ -71,7 +71,7 @@ test('a document not loaded yet shows the loading placeholder and nothing else c
   assert.equal(byId('wc').textContent, 'kept');
 });
 
-test('large documents: strict threshold, placeholder first, render one frame later', async (t) => {
+test('large documents: strict threshold, placeholder painted first, render a frame later', async (t) => {
   const cases = [
     { name: 'at the threshold renders at once', length: LARGE_DOCUMENT_LENGTH, deferred: false },
     { name: 'one code unit more is deferred', length: LARGE_DOCUMENT_LENGTH + 1, deferred: true },
@@ -84,6 +84,9 @@ test('large documents: strict threshold, placeholder first, render one frame lat
       renderActiveDocument(doc);
       if (c.deferred) {
         assert.deepEqual(statusParagraph(), { text: '正在渲染大文件...', style: 'color:var(--text3)', count: 1 });
+        // The frame that paints the placeholder still shows it.
+        assert.equal(page.runFrame(), 1);
+        assert.equal(statusParagraph().text, '正在渲染大文件...');
         assert.equal(page.runFrame(), 1);
       }
       assert.equal(byId('content').querySelector('h1').id, 'big');
@@ -99,6 +102,7 @@ test('a deferred render does not overwrite a document activated in the meantime'
   renderActiveDocument(big);
   appState.active = small.id;
   renderActiveDocument(small);
+  page.runFrame();
   page.runFrame();
   assert.equal(byId('content').querySelector('h1').textContent, 'Second');
   assert.equal(byId('wc').textContent, '2 词 · 8 字符');
@@ -119,6 +123,7 @@ test('a failure in the deferred frame is shown the same way', (t) => {
   appState.active = doc.id;
   renderActiveDocument(doc);
   t.mock.method(marked, 'parse', () => { throw new Error('late'); });
+  page.runFrame();
   page.runFrame();
   assert.equal(statusParagraph().text, '渲染错误：late');
 });

@@ -2,7 +2,7 @@
 // work) and drives its window through WebKitWebDriver. Every app gets its own
 // display, HOME, XDG folders and single-instance socket.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, existsSync, rmSync, chmodSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, readdirSync, existsSync, rmSync, chmodSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -166,6 +166,18 @@ export async function startApp(options = {}) {
     const out = app.x11('getwindowgeometry', '--shell', app.windowId()).stdout;
     const g = Object.fromEntries(out.trim().split('\n').map((l) => l.split('=')).map(([k, v]) => [k, Number(v)]));
     return { x: g.X, y: g.Y, width: g.WIDTH, height: g.HEIGHT };
+  };
+  // The program's process id: WebKitWebDriver starts it as its own child.
+  app.programPid = () => {
+    for (const entry of readdirSync('/proc')) {
+      if (!/^\d+$/.test(entry)) continue;
+      try {
+        const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+        const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+        if (ppid === driverProc.pid) return Number(entry);
+      } catch { /* gone */ }
+    }
+    return null;
   };
   app.visibleWindowCount = () =>
     app.x11('search', '--onlyvisible', '--name', '^Quirn Markdown Reader$').stdout.trim().split('\n').filter(Boolean).length;

@@ -11,6 +11,28 @@ test('byId finds page elements and answers null for unknown ids', () => {
   assert.equal(byId('no-such-element'), null);
 });
 
+test('byId never answers an element of a shown document, whatever its order in the page', () => {
+  const content = byId('content');
+  const preview = byId('split-content');
+  // The web view answers the first element in page order (jsdom keeps its own
+  // order), and both areas come before the real elements.
+  const own = document.getElementById;
+  document.getElementById = (id) => [...document.querySelectorAll('[id]')].find((e) => e.id === id) || null;
+  preview.innerHTML = '<h2 id="toast">Toast</h2>';
+  content.innerHTML = '<h2 id="source-code">Source code</h2><span id="only-in-document">x</span>';
+  assert.equal(document.getElementById('toast').tagName, 'H2');
+  try {
+    assert.equal(byId('toast').tagName, 'DIV');
+    assert.equal(byId('source-code').tagName, 'TEXTAREA');
+    assert.equal(byId('only-in-document'), null);
+    assert.equal(byId('content'), content);
+  } finally {
+    content.innerHTML = '';
+    preview.innerHTML = '';
+    document.getElementById = own;
+  }
+});
+
 test('escapeHtml', () => {
   const cases = [
     ['<a href="x">Q&A</a>', '&lt;a href=&quot;x&quot;&gt;Q&amp;A&lt;/a&gt;'],

@@ -19,7 +19,7 @@ test('a web link opens once in a new browser window without a handle back', asyn
   assert.deepEqual(windows, [['https://example.com/docs', '_blank', 'noopener,noreferrer']]);
 });
 
-test('links to the page\'s own server are left to the browser', () => {
+test('jumps inside the page are left to the browser; other pages of its server are not loaded', () => {
   windows.length = 0;
   // Records the page's verdict, then cancels: jsdom cannot follow links.
   const verdicts = [];
@@ -31,6 +31,6 @@ test('links to the page\'s own server are left to the browser', () => {
     content.innerHTML = `<a href="${href}">x</a>`;
     page.click(content.querySelector('a'));
   }
-  assert.deepEqual(verdicts, [false, false, false]);
+  assert.deepEqual(verdicts, [true, false, false]);
   assert.deepEqual(windows, []);
 });

@@ -87,14 +87,19 @@ test('a link the shell has already sent to the browser is not opened a second ti
   }
 });
 
-test('other links keep their default handling; script links do nothing', async () => {
+test('jumps and mail links keep their default handling; script links and other pages do nothing', async () => {
   const cases = [
     ['<a href="javascript:alert(1)">x</a>', true],
     ['<a href="  JavaScript:void(0)">x</a>', true],
     ['<a href="#section-2">x</a>', false],
-    ['<a href="other.md">x</a>', false],
+    ['<a href="#">x</a>', false],
+    // A document's relative link would replace the page and drop every tab.
+    ['<a href="other.md">x</a>', true],
+    ['<a href="./index.html?x=1#top">x</a>', true],
     ['<a href="mailto:someone@example.com">x</a>', false],
-    ['<a href="quirn://localhost/index.html">x</a>', false],
+    // The page itself without a fragment would reload it.
+    ['<a href="quirn://localhost/index.html">x</a>', true],
+    ['<a href="quirn://localhost/index.html#top">x</a>', false],
     ['<a name="anchor">x</a>', false],
     ['<span>not a link</span><a href="https://example.com">x</a>', false],
   ];

@@ -42,10 +42,12 @@ export function renderActiveDocument(doc) {
   }
   if (doc.text.length > LARGE_DOCUMENT_LENGTH) {
     content.innerHTML = statusArticle('--text3', '正在渲染大文件...');
-    // Another document may have been activated before the frame comes: leave it alone.
-    requestAnimationFrame(() => {
+    // The placeholder must be painted before the long render blocks the page. An
+    // animation frame runs just before its paint, so render in the frame after.
+    // Another document may have been activated meanwhile: leave it alone.
+    requestAnimationFrame(() => requestAnimationFrame(() => {
       if (appState.active === doc.id) renderNow(doc);
-    });
+    }));
     return;
   }
   renderNow(doc);

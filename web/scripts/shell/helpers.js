@@ -1,8 +1,19 @@
 // Small helpers shared by every part of the page. All are synchronous and pure
 // (byId only reads the document).
 
+// Areas that show a document's own markup: its headings keep their ids, which may
+// repeat the page's (a heading "Toast" is `#toast`), so they never answer a lookup.
+const DOCUMENT_AREAS = '#content, #split-content, #wysiwyg-view';
+
+const insideDocument = (element) => Boolean(element.parentElement?.closest(DOCUMENT_AREAS));
+
 export function byId(id) {
-  return document.getElementById(id);
+  const first = document.getElementById(id);
+  if (!first || !insideDocument(first)) return first;
+  for (const element of document.querySelectorAll('[id]')) {
+    if (element.id === id && !insideDocument(element)) return element;
+  }
+  return null;
 }
 
 // Ampersand first, so the entities added afterwards are not escaped twice in one call.

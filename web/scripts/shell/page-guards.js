@@ -80,13 +80,26 @@ export function handleLinkClick(event) {
     event.preventDefault();
     event.stopPropagation();
     openExternal(address.href);
-  } else if (address.protocol === 'javascript:') {
+  } else if (address.protocol === 'javascript:' || leavesThePage(address)) {
+    // A document's relative link ("chapter2.md") would load another address in
+    // place of the page and drop every open tab.
     event.preventDefault();
   }
 }
 
+// Anything on the page's own server but a jump inside this page. (Compared by
+// scheme and host: URL gives the application's own scheme an opaque origin.)
+function leavesThePage(address) {
+  const here = new URL(window.location.href);
+  if (address.protocol !== here.protocol || address.host !== here.host) return false;
+  const jump = address.hash !== '' || address.href.endsWith('#');
+  return address.pathname !== here.pathname || address.search !== here.search || !jump;
+}
+
 export function installLinkGuard() {
   document.addEventListener('click', handleLinkClick);
+  // Forms inside a document would submit by loading a new page.
+  document.addEventListener('submit', (event) => event.preventDefault());
 }
 
 // Also in the text areas and editors; the tab strip opens the page's own menu.

@@ -2,16 +2,16 @@
 import { byId } from './helpers.js';
 
 const TOAST_MS = 2200;
-let hideTimer = null;
 
+// The toast element holds its one pending hide timer.
 export function showToast(message) {
   const toast = byId('toast');
   if (!toast) return;
   toast.textContent = message;
   toast.classList.add('on');
-  clearTimeout(hideTimer);
-  hideTimer = setTimeout(() => {
-    hideTimer = null;
+  clearTimeout(toast.hideTimer);
+  toast.hideTimer = setTimeout(() => {
+    toast.hideTimer = null;
     toast.classList.remove('on');
   }, TOAST_MS);
 }
