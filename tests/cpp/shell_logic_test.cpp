@@ -14,9 +14,12 @@ TEST(BridgeRequest, AcceptsOnlyTheMessageShape) {
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->command, "read_file");
   EXPECT_EQ(ok->args["filePath"], "/a");
-  auto no_args = parse_bridge_request(json{{"cmd", "get_startup_args"}});
+  EXPECT_EQ(ok->key, "");
+  auto no_args = parse_bridge_request(json{{"cmd", "get_startup_args"}, {"key", "k1"}});
   ASSERT_TRUE(no_args);
   EXPECT_TRUE(no_args->args.is_object());
+  EXPECT_EQ(no_args->key, "k1");
+  EXPECT_EQ(parse_bridge_request(json{{"cmd", "x"}, {"key", 5}})->key, "");
   for (const json& bad : {json(nullptr), json("read_file"), json{{"cmd", 5}}, json{{"args", json::object()}},
                           json{{"cmd", "x"}, {"args", json::array()}}, json{{"cmd", "x"}, {"args", "a"}}})
     EXPECT_FALSE(parse_bridge_request(bad)) << bad.dump();
