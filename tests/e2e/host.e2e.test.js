@@ -3,7 +3,7 @@
 import { test, describe, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync, renameSync, existsSync, mkdtempSync } from 'node:fs';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { join, dirname } from 'node:path';
 import { tmpdir } from 'node:os';
@@ -188,6 +188,20 @@ describe('second start while running', () => {
     const received = await waitFor(app, () => window.__received.length > 0 && window.__received);
     assert.deepEqual(received, [file]);
     assert.equal(app.visibleWindowCount(), 1);
+  });
+
+  test('the hand-over gives the main window the focus back', async () => {
+    // Another program's window takes the focus first.
+    const thiefProcess = spawn('xmessage', ['-name', 'focus-thief', 'focus thief'], { env: app.env, stdio: 'ignore' });
+    try {
+      const thief = await waitUntil(() => app.x11('search', '--onlyvisible', '--classname', 'focus-thief').stdout.trim().split('\n')[0]);
+      app.x11('windowactivate', '--sync', thief);
+      await waitUntil(() => app.x11('getactivewindow').stdout.trim() === thief);
+      assert.equal(app.launchSecond([join(other, 'elsewhere.md')]).code, 0);
+      await waitUntil(() => app.x11('getactivewindow').stdout.trim() === app.windowId());
+    } finally {
+      thiefProcess.kill();
+    }
   });
 
   test('a relative path is judged against the running instance and sent as typed', async () => {
