@@ -6,17 +6,15 @@ import { invokeCommand } from '../shell/bridge.js';
 import { showToast } from '../shell/toast.js';
 import { activateFile, addAndActivate } from './activation.js';
 import { documentFromReadResult, errorText, storeImage } from './records.js';
+import { readThroughHost } from './open-files.js';
 
 // Only the very same path counts as the open document; another spelling opens a new tab.
 export async function handleOpenFileFromArgs(event) {
   const path = event && event.payload;
   if (!path) return;
   try {
-    const result = await invokeCommand('read_file', { filePath: path });
-    if (result.error) {
-      showToast(`无法打开: ${result.error}`);
-      return;
-    }
+    const result = await readThroughHost(path);
+    if (!result) return;
     if (isImageFile(result.name)) {
       storeImage(result.name, result.content);
       showToast(`已加载图片: ${result.name}`);

@@ -15,13 +15,18 @@ export const OPEN_FILTERS = [
   { name: 'All Files', extensions: ['*'] },
 ];
 
+// Reads a file through the host; a failure is told to the user and answers null.
+export async function readThroughHost(path) {
+  const result = await invokeCommand('read_file', { filePath: path });
+  if (!result.error) return result;
+  showToast(`无法打开: ${result.error}`);
+  return null;
+}
+
 // A file of the same name is the same document, whatever its folder: it is shown as it is.
 async function openPath(path) {
-  const result = await invokeCommand('read_file', { filePath: path });
-  if (result.error) {
-    showToast(`无法打开: ${result.error}`);
-    return;
-  }
+  const result = await readThroughHost(path);
+  if (!result) return;
   if (isImageFile(result.name)) {
     storeImage(result.name, result.content);
     return;
