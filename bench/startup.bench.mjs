@@ -5,18 +5,9 @@ import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeEnvironment, programPath } from '../tests/e2e/lib/harness.js';
+import { makeEnvironment, programPath, startXvfb } from '../tests/e2e/lib/harness.js';
 
 const runs = Number(process.argv[2] || 5);
-
-function startXvfb() {
-  return new Promise((resolve) => {
-    const proc = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
-      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-    });
-    proc.stdio[3].once('data', (d) => resolve({ proc, display: `:${String(d).trim()}` }));
-  });
-}
 
 function descendants(pid) {
   const children = new Map();

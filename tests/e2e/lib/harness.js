@@ -29,7 +29,7 @@ function freePort() {
 }
 
 // Xvfb picks a free display itself and writes its number to the given fd.
-function startXvfb() {
+export function startXvfb() {
   return new Promise((resolveX, reject) => {
     const proc = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
