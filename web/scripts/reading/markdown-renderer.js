@@ -3,9 +3,14 @@ import { marked } from 'marked';
 import hljs from 'highlight.js';
 import { escapeHtml } from '../shell/helpers.js';
 import { headingId } from './heading-id.js';
+import { timedStep } from './render-timing.js';
 import { findAsset, isLocalAddress, lastSegment, normaliseAddress } from './asset-lookup.js';
 
 function highlightCode(code, language) {
+  return timedStep('highlight', () => highlightNow(code, language));
+}
+
+function highlightNow(code, language) {
   try {
     if (language && hljs.getLanguage(language)) {
       return hljs.highlight(code, { language, ignoreIllegals: true }).value;

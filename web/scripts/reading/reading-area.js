@@ -4,6 +4,7 @@ import { appState } from '../shell/state.js';
 import { byId, countWords, escapeHtml } from '../shell/helpers.js';
 import { renderMarkdown } from './render-markdown.js';
 import { buildToc } from './outline.js';
+import { timedStep } from './render-timing.js';
 
 // Strictly longer texts get a placeholder painted first; the render itself is not split.
 export const LARGE_DOCUMENT_LENGTH = 200000;
@@ -29,8 +30,10 @@ function renderNow(doc) {
     content.innerHTML = statusArticle('--red', `渲染错误：${escapeHtml(errorMessage(error))}`);
     return;
   }
-  content.innerHTML = `<article class="prose">${html}</article>`;
-  buildToc();
+  timedStep('insert', () => {
+    content.innerHTML = `<article class="prose">${html}</article>`;
+  });
+  timedStep('outline', buildToc);
   byId('wc').textContent = wordCountText(doc.text);
 }
 

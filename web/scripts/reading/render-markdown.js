@@ -5,11 +5,14 @@ import { extractMath } from './extract-math.js';
 import { renderMath } from './render-math.js';
 import { resolveImageAssets } from './resolve-image-assets.js';
 import { sanitizeHtml } from './sanitize-html.js';
+import { timedStep } from './render-timing.js';
 
 export function renderMarkdown(text) {
-  const { md, m } = extractMath(text);
-  const parsed = marked.parse(md);
-  return sanitizeHtml(resolveImageAssets(renderMath(parsed, m)));
+  const { md, m } = timedStep('extract-math', () => extractMath(text));
+  const parsed = timedStep('parse', () => marked.parse(md));
+  const typeset = timedStep('math', () => renderMath(parsed, m));
+  const resolved = timedStep('images', () => resolveImageAssets(typeset));
+  return timedStep('sanitize', () => sanitizeHtml(resolved));
 }
 
 export { extractMath, renderMath, resolveImageAssets };
