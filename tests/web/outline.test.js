@@ -301,3 +301,28 @@ test('sidebar toggle and start-up transitions', () => {
   page.runFrame();
   assert.equal(byId('sidebar').classList.contains('no-transition'), false);
 });
+
+// A height read after a max-height write forces a layout per group: on a large document
+// that was seconds per render. Every group is measured before the first one is pinned.
+test('a rebuild measures every group before pinning any', () => {
+  const reads = [];
+  const proto = window.HTMLElement.prototype;
+  const original = Object.getOwnPropertyDescriptor(proto, 'scrollHeight');
+  Object.defineProperty(proto, 'scrollHeight', {
+    configurable: true,
+    get() {
+      if (!this.classList.contains('toc-children')) return 0;
+      const pinned = [...document.querySelectorAll('.toc-children')].filter((c) => c.style.maxHeight !== '');
+      reads.push(pinned.length);
+      return 40;
+    },
+  });
+  try {
+    const toc = showHeadings(['h1:a', 'h2:b', 'h3:c', 'h2:d', 'h1:e', 'h2:f']);
+    assert.deepEqual(reads, [0, 0, 0]);
+    assert.deepEqual([...toc.querySelectorAll('.toc-children')].map((c) => c.style.maxHeight), ['40px', '40px', '40px']);
+  } finally {
+    if (original) Object.defineProperty(proto, 'scrollHeight', original);
+    else delete proto.scrollHeight;
+  }
+});

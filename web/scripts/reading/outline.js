@@ -68,9 +68,12 @@ export function buildToc() {
   }
   toc.innerHTML = outlineMarkup(headings.map(outlineEntry));
   wireEntries(toc);
-  // Every rebuild starts unfolded; pinned heights let the first fold animate.
-  toc.querySelectorAll('.toc-children').forEach((c) => {
-    c.style.maxHeight = `${c.scrollHeight}px`;
+  // Every rebuild starts unfolded; pinned heights let the first fold animate. All heights
+  // are read before any is written: a read after a write forces a layout per group.
+  const containers = [...toc.querySelectorAll('.toc-children')];
+  const heights = containers.map((c) => c.scrollHeight);
+  containers.forEach((c, i) => {
+    c.style.maxHeight = `${heights[i]}px`;
   });
   const observer = new IntersectionObserver(markReadingPosition, { root: byId('read'), ...OBSERVER_OPTIONS });
   headings.forEach((h) => observer.observe(h));
