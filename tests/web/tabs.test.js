@@ -124,6 +124,21 @@ test('closing one document', async (t) => {
   }
 });
 
+// The outline's observer, the search marks and the source editor each reach the closed
+// article or text; kept, they hold a large document in memory after it is gone.
+test('closing the last document lets go of its article and text', async () => {
+  await openDocs(['a.md'], { active: 'a.md' });
+  toggleSourceMode();
+  toggleSourceMode();
+  byId('si').value = 'a';
+  byId('si').dispatchEvent(new window.Event('input'));
+  assert.ok(appState.sm.length > 0 && viewState.toObs);
+  await closeFile(appState.files[0].id);
+  assert.equal(viewState.toObs, null);
+  assert.deepEqual([appState.sm, appState.si, byId('scc').textContent], [[], -1, '0/0']);
+  assert.equal(byId('source-code').value, '');
+});
+
 test('closing the last document returns to the welcome screen', async () => {
   await openDocs(['a.md'], { active: 'a.md' });
   assert.notEqual(byId('wc').textContent, '');

@@ -6,6 +6,8 @@ import { updateModeButtons } from '../editing/view-modes.js';
 import { putEditorAway } from '../editing/open-editor.js';
 import { activateFile, syncEditorToFile } from './activation.js';
 import { renderTabs } from './tab-strip.js';
+import { clearOutline } from '../reading/outline.js';
+import { forgetSearchMarks } from '../reading/search.js';
 
 // The active document is going away: its editor is closed without taking its text anywhere.
 export function leaveEditorOfClosedDocument() {
@@ -24,7 +26,11 @@ export function showWelcome() {
   content.innerHTML = '';
   byId('welcome').style.display = 'flex';
   byId('wc').textContent = '';
-  byId('toc').innerHTML = '';
+  clearOutline();
+  forgetSearchMarks();
+  // The source editor's last text (and its undo history) would outlive the document.
+  const source = byId('source-code');
+  if (source) source.value = '';
   updateModeButtons();
 }
 

@@ -56,9 +56,20 @@ function wireEntries(toc) {
   });
 }
 
-export function buildToc() {
+// The observer holds its headings, and through them the whole article they belong to:
+// it must let go of a document that left the screen.
+function stopObserving() {
   if (viewState.toObs) viewState.toObs.disconnect();
   viewState.toObs = null;
+}
+
+export function clearOutline() {
+  stopObserving();
+  byId('toc').innerHTML = '';
+}
+
+export function buildToc() {
+  stopObserving();
   const toc = byId('toc');
   const view = viewOnScreen();
   const headings = view ? [...view.querySelectorAll('h1, h2, h3, h4')] : [];

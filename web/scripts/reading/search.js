@@ -15,6 +15,13 @@ export function clearSearchMarks() {
   byId('content')?.normalize();
 }
 
+// The marks belong to an article that is gone; holding them would keep it in memory.
+export function forgetSearchMarks() {
+  appState.sm = [];
+  appState.si = -1;
+  byId('scc').textContent = '0/0';
+}
+
 export function resetSearch() {
   clearSearchMarks();
   appState.sm = [];
