@@ -6,6 +6,7 @@ import { spawnSync } from 'node:child_process';
 import { performance } from 'node:perf_hooks';
 import { JSDOM } from 'jsdom';
 import { Marked } from 'marked';
+import { makeCodeAndMathDocument } from './lib/markdown-documents.mjs';
 
 // DOMPurify needs a DOM; the page's modules find it through the usual globals.
 const { window } = new JSDOM('<!doctype html><html><body></body></html>');
@@ -19,82 +20,6 @@ const { sanitizeHtml } = await import('../web/scripts/reading/sanitize-html.js')
 const { marked } = await import('../web/scripts/reading/markdown-renderer.js');
 
 const runs = Number(process.argv[2] || 5);
-
-// Deterministic pseudo-random numbers, so every run measures the same text.
-function generator(seed) {
-  let state = seed;
-  return () => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return state / 2147483648;
-  };
-}
-
-const WORDS = ('the reader renders documents with code tables formulas and images while the outline follows '
-  + 'every heading and search marks each match across the article without delay quickly').split(' ');
-const LANGUAGES = ['js', 'python', 'c', 'bash', 'json', 'rust', 'go', 'java', 'sql', 'yaml'];
-const CODE = {
-  js: 'function sum(list) {\n  return list.reduce((a, b) => a + b, 0);\n}\nconsole.log(sum([1, 2, 3]));',
-  python: 'def fib(n):\n    a, b = 0, 1\n    for _ in range(n):\n        a, b = b, a + b\n    return a\nprint(fib(20))',
-  c: '#include <stdio.h>\nint main(void) {\n  for (int i = 0; i < 3; i++) printf("%d\\n", i);\n  return 0;\n}',
-  bash: 'wc -w *.md | sort -n | tail -3\ngrep -c TODO notes.md',
-  json: '{\n  "name": "reader",\n  "version": "1.0.4",\n  "tags": ["markdown", "math"]\n}',
-  rust: 'fn main() {\n    let v: Vec<u32> = (1..10).map(|x| x * x).collect();\n    println!("{:?}", v);\n}',
-  go: 'package main\n\nimport "fmt"\n\nfunc main() {\n\tfmt.Println("hello")\n}',
-  java: 'public class Main {\n  public static void main(String[] args) {\n    System.out.println(42);\n  }\n}',
-  sql: 'SELECT name, COUNT(*) AS n\nFROM documents\nWHERE size > 1024\nGROUP BY name\nORDER BY n DESC;',
-  yaml: 'server:\n  port: 8080\n  hosts:\n    - alpha\n    - beta',
-};
-const FORMULAS = ['e^{i\\pi} + 1 = 0', '\\frac{a+b}{c-d}', '\\sum_{k=1}^{n} k^2 = \\frac{n(n+1)(2n+1)}{6}',
-  '\\int_0^\\infty e^{-x^2} dx = \\frac{\\sqrt{\\pi}}{2}', '\\ce{2H2 + O2 -> 2H2O}', '\\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}',
-  '\\lim_{x \\to 0} \\frac{\\sin x}{x} = 1', '\\pu{9.81 m/s^2}'];
-
-function sentence(random) {
-  const n = 8 + Math.floor(random() * 14);
-  const words = Array.from({ length: n }, () => WORDS[Math.floor(random() * WORDS.length)]);
-  words[0] = words[0][0].toUpperCase() + words[0].slice(1);
-  if (random() < 0.2) words[2] = `**${words[2]}**`;
-  if (random() < 0.15) words[4] = `\`${words[4]}\``;
-  if (random() < 0.1) words[5] = `[${words[5]}](https://example.com/${words[5]})`;
-  return `${words.join(' ')}.`;
-}
-
-function paragraph(random) {
-  return Array.from({ length: 3 + Math.floor(random() * 4) }, () => sentence(random)).join(' ');
-}
-
-function table(random) {
-  const rows = Array.from({ length: 4 + Math.floor(random() * 4) }, (_, i) => `| ${i} | ${WORDS[i % WORDS.length]} | ${(random() * 100).toFixed(2)} |`);
-  return ['| # | word | value |', '|---|:-----|------:|', ...rows].join('\n');
-}
-
-// Code blocks and formulas are spread evenly over the prose; half the blocks name no language.
-function makeDocument(targetLength, codeBlocks, formulas) {
-  const random = generator(7);
-  const blocks = [];
-  let code = 0;
-  let math = 0;
-  let length = 0;
-  const proseBlocks = Math.max(1, Math.round(targetLength / 600));
-  const codeEvery = proseBlocks / codeBlocks;
-  const mathEvery = proseBlocks / formulas;
-  for (let i = 0; length < targetLength || code < codeBlocks || math < formulas; i += 1) {
-    let block;
-    if (i % 25 === 0) block = `${'#'.repeat(1 + ((i / 25) % 3))} Section ${i / 25 + 1}`;
-    else if (code < codeBlocks && i >= code * codeEvery) {
-      const language = LANGUAGES[code % LANGUAGES.length];
-      block = `\`\`\`${code % 2 === 0 ? language : ''}\n${CODE[language]}\n\`\`\``;
-      code += 1;
-    } else if (math < formulas && i >= math * mathEvery) {
-      const formula = FORMULAS[math % FORMULAS.length];
-      block = math % 2 === 0 ? `$$\n${formula}\n$$` : `Inline, as in $${formula}$, within prose.`;
-      math += 1;
-    } else if (i % 17 === 0) block = table(random);
-    else block = paragraph(random);
-    blocks.push(block);
-    length += block.length + 2;
-  }
-  return blocks.join('\n\n');
-}
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -137,7 +62,7 @@ const sizes = [
 
 console.log(`renderMarkdown benchmark, median of ${runs} runs after one warm-up (Node ${process.version})`);
 for (const size of sizes) {
-  const text = makeDocument(size.length, size.code, size.formulas);
+  const text = makeCodeAndMathDocument(size.length, size.code, size.formulas);
   const { md, m } = extractMath(text);
   const parsed = marked.parse(md);
   const typeset = renderMath(parsed, m);

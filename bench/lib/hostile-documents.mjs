@@ -1,0 +1,66 @@
+// Shapes that make Markdown parsers (and the math extractor in front of them) go
+// quadratic or recurse deeply: what a careless or malicious file can look like.
+import { WORDS, generator } from './markdown-documents.mjs';
+
+// Repeats `make(i)` until the text reaches `length` characters.
+function fill(length, make, separator = '') {
+  const parts = [];
+  let total = 0;
+  for (let i = 0; total < length; i += 1) {
+    const part = make(i);
+    parts.push(part);
+    total += part.length + separator.length;
+  }
+  return parts.join(separator);
+}
+
+function plainSentence(random, min, spread) {
+  const n = min + Math.floor(random() * spread);
+  const words = Array.from({ length: n }, () => WORDS[Math.floor(random() * WORDS.length)]);
+  return `${words.join(' ')}.`;
+}
+
+function shortParagraphs() {
+  const random = generator(3);
+  const parts = [];
+  for (let length = 0; parts.length < 3600 || length < 250_000; length += parts[parts.length - 1].length + 2) {
+    parts.push(plainSentence(random, 6, 8));
+  }
+  return parts.join('\n\n');
+}
+
+function plainParagraphs() {
+  const random = generator(5);
+  return fill(500_000, () => Array.from({ length: 5 }, () => plainSentence(random, 10, 12)).join(' '), '\n\n');
+}
+
+// One paragraph, wrapped like a text editor would: every line continues it.
+function oneLongParagraph() {
+  const random = generator(9);
+  return fill(500_000, () => plainSentence(random, 10, 4), '\n');
+}
+
+// Each item one level deeper than the one before.
+function nestedList(depth) {
+  return Array.from({ length: depth }, (_, i) => `${'  '.repeat(i)}- item ${i + 1}`).join('\n');
+}
+
+export const HOSTILE_DOCUMENTS = [
+  { name: 'short paragraphs 250 KB', make: shortParagraphs },
+  { name: 'plain paragraphs 500 KB', make: plainParagraphs },
+  { name: 'one paragraph 500 KB', make: oneLongParagraph },
+  { name: '300-level nested list', make: () => nestedList(300) },
+  { name: '50,000 "["', make: () => '['.repeat(50_000) },
+  { name: '"*a " x 50,000', make: () => '*a '.repeat(50_000) },
+  { name: '"**a " unclosed', make: () => '**a '.repeat(37_500) },
+  { name: '"_a " x 50,000', make: () => '_a '.repeat(50_000) },
+  { name: '"`" runs 1-40', make: () => fill(150_000, (i) => `${'`'.repeat(1 + (i % 40))}a `) },
+  { name: '">" nesting x 1,500', make: () => fill(150_000, () => `${'>'.repeat(1500)} quote`, '\n') },
+  { name: '"<a " x 50,000', make: () => '<a '.repeat(50_000) },
+  { name: '"[a](" x 37,500', make: () => '[a]('.repeat(37_500) },
+  { name: '"|" table 300 columns', make: () => {
+    const row = (cell) => `|${` ${cell} |`.repeat(300)}`;
+    return [row('h'), row('-'), ...Array.from({ length: 120 }, () => row('x'))].join('\n');
+  } },
+  { name: '"$" runs 1-7', make: () => fill(150_000, (i) => `${'$'.repeat(1 + (i % 7))}a `) },
+];
