@@ -36,8 +36,8 @@ test('the head: language, theme, title, icon, code theme and the module', () => 
   assert.equal(document.querySelector('meta[name=viewport]').content, 'width=device-width, initial-scale=1.0');
   assert.equal(document.title, 'Quirn Markdown Reader');
   assert.equal(document.querySelector('link[rel=icon]').getAttribute('href'), '/logo.png');
-  assert.match(document.getElementById('hljs-theme').getAttribute('href'),
-    /\/ajax\/libs\/highlight\.js\/11\.9\.0\/styles\/github-dark\.min\.css$/);
+  // From the program's own origin (the theme's name in the address), never from a CDN.
+  assert.equal(document.getElementById('hljs-theme').getAttribute('href'), '/lib/hljs/github-dark.min.css');
   const module = document.querySelector('script[type=module]');
   assert.equal(module.getAttribute('src'), './scripts/main.js');
 });
@@ -49,11 +49,11 @@ test('the fonts come from the program itself, not from a web-font service', () =
   assert.equal(document.querySelectorAll('link[rel=preconnect], link[rel=dns-prefetch]').length, 0);
 });
 
-test('the body holds its regions in order, the classic script last', () => {
+test('the body holds its regions in order; the page\'s one script is its module (the PDF library loads on demand)', () => {
   const children = [...document.body.children].map((el) => el.id || el.tagName.toLowerCase());
   assert.deepEqual(children, ['titlebar', 'app', 'about-modal', 'user-dropdown', 'settings-modal',
-    'drop-overlay', 'toast', 'confirm-overlay', 'script']);
-  assert.equal(document.body.lastElementChild.getAttribute('src'), '/lib/html2pdf.bundle.min.js');
+    'drop-overlay', 'toast', 'confirm-overlay']);
+  assert.deepEqual([...document.querySelectorAll('script')].map((s) => s.getAttribute('type')), ['module']);
 });
 
 const sequence = (parent) => [...parent.children].map((el) => el.id || `.${el.className}`);
