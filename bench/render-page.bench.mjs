@@ -1,0 +1,235 @@
+// Rendering where the program runs: the real WebKitGTK web view, whose JavaScript engine
+// shows slow paths that Node's hides. Each generated document is opened the way a user
+// opens one while the program runs (a later start of the program with the path), and the
+// page reports: the time from the hand-over to the article being shown and its first frame
+// painted, the page's own "render:*" steps from its performance timeline, and the longest
+// time the page could not answer (the longest gap between timer and frame ticks). Prints
+// figures; asserts nothing.
+//
+// Run it after building (it needs Xvfb, openbox and WebKitWebDriver, like the end-to-end
+// tests; the program comes from QUIRN_PROGRAM or build/quirn-markdown-reader):
+//   QUIRN_PROGRAM=$PWD/build-x/quirn-markdown-reader node bench/render-page.bench.mjs [runs] [cap-seconds] [name-filter]
+// runs (default 1) repeats each document and prints the median; cap-seconds (default 120)
+// bounds one document: past it the row says "timeout" and a fresh program takes over;
+// name-filter (a regular expression) picks documents by name.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { programPath, removeTree, startApp } from '../tests/e2e/lib/harness.js';
+import { makeMixedDocument } from './lib/markdown-documents.mjs';
+import { HOSTILE_DOCUMENTS } from './lib/hostile-documents.mjs';
+
+const runs = Math.max(1, Number(process.argv[2] || 1));
+const capMs = 1000 * Number(process.argv[3] || 120);
+const only = process.argv[4] ? new RegExp(process.argv[4], 'i') : null;
+const STEPS = ['extract-math', 'parse', 'highlight', 'math', 'images', 'sanitize', 'insert', 'outline'];
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const TIMEOUT = Symbol('timeout');
+const within = (promise, ms) => Promise.race([promise, sleep(Math.max(0, ms)).then(() => TIMEOUT)]);
+
+const documents = [
+  { name: 'mixed 100 KB', make: () => makeMixedDocument(100_000) },
+  { name: 'mixed 1 MB', make: () => makeMixedDocument(1_000_000) },
+  { name: 'mixed 5 MB', make: () => makeMixedDocument(5_000_000) },
+  ...HOSTILE_DOCUMENTS,
+].filter((d) => !only || only.test(d.name));
+
+// --- Page side: these functions run inside the web view. ---
+
+// Installed once per program: counts ticks, listens for the hand-over, watches #content
+// and gathers the "render:*" measures. The measures are taken from an observer because the
+// page clears its timeline by itself once it holds many entries.
+function installProbe(done) {
+  if (window.__renderProbe) { done(true); return; }
+  const probe = window.__renderProbe = { armed: false, lastTick: performance.now(), entries: [] };
+  const tick = () => {
+    const now = performance.now();
+    if (probe.armed && probe.paintedAt === undefined) probe.longest = Math.max(probe.longest, now - probe.lastTick);
+    probe.lastTick = now;
+  };
+  const timerLoop = () => { tick(); setTimeout(timerLoop, 0); };
+  const frameLoop = () => { tick(); requestAnimationFrame(frameLoop); };
+  timerLoop();
+  frameLoop();
+
+  const keep = (list) => {
+    if (!probe.armed) return;
+    for (const e of list.getEntries ? list.getEntries() : list) {
+      if (e.name.startsWith('render:')) probe.entries.push({ name: e.name, start: e.startTime, duration: e.duration });
+    }
+  };
+  try {
+    probe.observer = new PerformanceObserver(keep);
+    probe.observer.observe({ entryTypes: ['measure'] });
+  } catch { probe.observer = null; }
+
+  const STATUS = ['加载中...', '正在渲染大文件...'];
+  const content = document.getElementById('content');
+  new MutationObserver(() => {
+    if (!probe.armed || probe.shownAt !== undefined) return;
+    const article = content.querySelector(':scope > article.prose');
+    if (!article) return;
+    const text = article.textContent.trim();
+    if (STATUS.includes(text)) {
+      if (text === STATUS[1]) probe.placeholderAt = performance.now();
+      return;
+    }
+    probe.shownAt = performance.now();
+    if (text.startsWith('渲染错误')) probe.error = text.slice(0, 120);
+    // The frame after the one that shows the article has started: its layout and paint
+    // are done (up to one frame interval is counted too).
+    requestAnimationFrame(() => setTimeout(() => {
+      probe.paintedAt = performance.now();
+      if (probe.observer) keep(probe.observer.takeRecords());
+    }, 0));
+  }).observe(content, { childList: true });
+
+  window.__QUIRN__.event.listen('open-file-from-args', () => {
+    if (probe.armed && probe.eventAt === undefined) probe.eventAt = performance.now();
+  }).then(() => done(true), (e) => done(String(e)));
+}
+
+function armProbe() {
+  const probe = window.__renderProbe;
+  performance.clearMeasures();
+  Object.assign(probe, {
+    armed: true, entries: [], longest: 0, lastTick: performance.now(),
+    eventAt: undefined, placeholderAt: undefined, shownAt: undefined, paintedAt: undefined, error: undefined,
+  });
+  return navigator.userAgent;
+}
+
+function readProbe() {
+  const p = window.__renderProbe;
+  if (p.paintedAt === undefined) return { done: false };
+  p.armed = false;
+  // Without an observer, the timeline itself (complete unless the page cleared it).
+  const entries = p.observer ? p.entries
+    : performance.getEntriesByType('measure').filter((e) => e.name.startsWith('render:'))
+      .map((e) => ({ name: e.name, start: e.startTime, duration: e.duration }));
+  const steps = {};
+  for (const e of entries) {
+    if (e.start < p.eventAt || e.start > p.shownAt) continue;
+    const step = e.name.slice('render:'.length);
+    steps[step] = (steps[step] || 0) + e.duration;
+  }
+  return {
+    done: true,
+    total: p.paintedAt - p.eventAt,
+    firstFrame: p.paintedAt - p.shownAt,
+    longest: p.longest,
+    steps,
+    error: p.error,
+  };
+}
+
+// --- Bench side. ---
+
+let app = null;
+
+async function freshApp() {
+  if (app) await stopApp();
+  app = await startApp();
+  const installed = await app.execAsync(installProbe);
+  if (installed !== true) throw new Error(`probe not installed: ${installed}`);
+}
+
+// A page stuck in a render may not answer the driver: end the program itself first.
+async function stopApp() {
+  const pid = app.programPid();
+  if (pid) { try { process.kill(pid, 'SIGKILL'); } catch { /* gone */ } }
+  await within(app.quit(), 15000);
+  app = null;
+}
+
+// A later start of the program hands the path to the running one and exits.
+function launchWithPath(path) {
+  const second = spawn(programPath, [path], { env: app.env, cwd: app.workDir, stdio: 'ignore' });
+  return new Promise((resolve) => {
+    second.once('exit', resolve);
+    second.once('error', resolve);
+  });
+}
+
+async function measure(path) {
+  await app.exec(armProbe);
+  const deadline = Date.now() + capMs;
+  await within(launchWithPath(path), capMs);
+  while (Date.now() < deadline) {
+    let state;
+    try {
+      state = await within(app.exec(readProbe), deadline - Date.now());
+    } catch {
+      state = { done: false };  // the driver gave up on a busy page; ask again
+    }
+    if (state === TIMEOUT) break;
+    if (state.done) return state;
+    await sleep(150);
+  }
+  return null;
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+const COLUMNS = [
+  ['document', 26], ['size', 9], ['total', 9], ['1st frame', 9], ['extract-math', 12], ['parse', 9],
+  ['parse-hl', 9], ['highlight', 9], ['math', 8], ['images', 8], ['sanitize', 9], ['insert', 8],
+  ['outline', 8], ['longest task', 12],
+];
+const row = (cells) => cells.map((c, i) => (i === 0 ? String(c).padEnd(COLUMNS[i][1]) : String(c).padStart(COLUMNS[i]?.[1] || 0))).join(' ');
+const ms = (v) => (v === undefined ? '-' : v.toFixed(v >= 100 ? 0 : 1));
+const size = (n) => (n >= 1e6 ? `${(n / 1e6).toFixed(1)} MB` : `${(n / 1e3).toFixed(0)} KB`);
+
+function figures(results) {
+  const of = (pick) => {
+    const values = results.map(pick).filter((v) => v !== undefined);
+    return values.length ? median(values) : undefined;
+  };
+  const step = (name) => of((r) => r.steps[name]);
+  const parse = step('parse');
+  return [
+    ms(of((r) => r.total)), ms(of((r) => r.firstFrame)), ms(step('extract-math')), ms(parse),
+    ms(parse === undefined ? undefined : of((r) => (r.steps.parse || 0) - (r.steps.highlight || 0))),
+    ms(step('highlight')), ms(step('math')), ms(step('images')), ms(step('sanitize')), ms(step('insert')),
+    ms(step('outline')), ms(of((r) => r.longest)),
+  ];
+}
+
+const folder = mkdtempSync(join(tmpdir(), 'quirn-render-bench-'));
+try {
+  await freshApp();
+  const userAgent = await app.exec(armProbe);
+  console.log(`Rendering in the program's web view: ${programPath}`);
+  console.log(`${userAgent}`);
+  console.log(`median of ${runs} run(s) per document, cap ${capMs / 1000} s; times in ms, from the hand-over of the path`);
+  console.log('to the first frame painted with the article; parse-hl is parse without highlighting\n');
+  console.log(row(COLUMNS.map(([name]) => name)));
+  for (const doc of documents) {
+    const text = doc.make();
+    const results = [];
+    let timedOut = false;
+    for (let run = 0; run < runs && !timedOut; run += 1) {
+      // A new path each time: the same path would only switch to its open tab.
+      const path = join(folder, `${doc.name.replace(/[^\w]+/g, '-')}-${run}.md`);
+      writeFileSync(path, text);
+      const result = await measure(path);
+      if (result) results.push(result);
+      else {
+        timedOut = true;
+        await freshApp();
+      }
+    }
+    const error = results.find((r) => r.error)?.error;
+    const cells = timedOut ? ['timeout'] : [...figures(results), ...(error ? [` (${error})`] : [])];
+    console.log(row([doc.name, size(text.length), ...cells]));
+  }
+} finally {
+  if (app) await stopApp();
+  removeTree(folder);
+}
+process.exit(0);
