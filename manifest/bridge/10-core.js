@@ -35,14 +35,19 @@
   // Listeners by event name; the host delivers through __QUIRN_IPC__.deliver.
   var listeners = new Map();
   var nextId = 1;
+  // The host is told of every listen: it holds some events until this page listens
+  // to them, and sends them once it knows. The handler is in place before that.
   function listen(name, handler) {
     var id = nextId++;
     if (!listeners.has(name)) listeners.set(name, new Map());
     listeners.get(name).set(id, handler);
-    return Promise.resolve(function unlisten() {
+    function unlisten() {
       var set = listeners.get(name);
       if (set) set.delete(id);
-    });
+    }
+    return invoke('plugin:event|listen', { event: String(name) }).then(
+      function () { return unlisten; },
+      function () { return unlisten; });
   }
   function once(name, handler) {
     var stop = null;

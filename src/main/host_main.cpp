@@ -80,6 +80,8 @@ manifest::Context build_context_on_large_stack(assets::EmbeddedAssetTable assets
 }  // namespace
 
 bool setup_hook(shell::Application& app) {
+  // Given to pages listening at this moment only, never held: the page asks for
+  // its start-up file itself (get_startup_args), and must not open it twice.
   if (const auto path = startup_path(process_arguments())) {
     if (app.window("main")) app.emit("open-file-from-args", path_payload(*path));
   }
@@ -92,7 +94,8 @@ void second_instance_handler(shell::Application& app, const std::vector<std::str
   if (!path) return;
   shell::AppWindow* main = app.window("main");
   if (!main) return;
-  app.emit("open-file-from-args", path_payload(*path));
+  // Held until the page listens: a later start may come while the page is loading.
+  app.emit_when_listened("main", "open-file-from-args", path_payload(*path));
   main->focus();
 }
 

@@ -125,6 +125,7 @@ void Application::window_destroyed(AppWindow& window) {
   if (it == windows_.end()) return;
   std::unique_ptr<AppWindow> gone = std::move(it->second);
   windows_.erase(it);
+  held_events_.forget(window.label());
   gone.reset();
   if (windows_.empty() && running_) gtk_main_quit();
 }
@@ -141,6 +142,17 @@ void Application::emit_to(std::string_view label, std::string_view event, std::s
   AppWindow* target = window(label);
   if (target && target->shows_app_page()) target->evaluate(event_dispatch_script(event, payload_json));
 }
+
+void Application::emit_when_listened(std::string_view label, std::string_view event, std::string payload_json) {
+  const std::string payload = payload_json;
+  if (held_events_.offer(label, event, std::move(payload_json))) emit_to(label, event, payload);
+}
+
+void Application::page_listens(AppWindow& window, std::string_view event) {
+  for (const auto& payload : held_events_.listened(window.label(), event)) emit_to(window.label(), event, payload);
+}
+
+void Application::page_reset(AppWindow& window) { held_events_.page_reset(window.label()); }
 
 int Application::run() {
   for (const auto& config : context_.config.windows)

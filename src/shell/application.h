@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/command_dispatcher.h"
+#include "shell/held_events.h"
 #include "manifest/context.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -65,6 +66,10 @@ class Application {
   void emit(std::string_view event, std::string_view payload_json);
   // Delivers an event to the listeners of one window.
   void emit_to(std::string_view label, std::string_view event, std::string_view payload_json);
+  // Delivers an event to the page of one window once that page listens to it:
+  // held until then, and given out in order. For what must not be lost while a
+  // page is still loading (a later start's file).
+  void emit_when_listened(std::string_view label, std::string_view event, std::string payload_json);
 
   const manifest::Context& context() const { return context_; }
   host::PdfExportStore& pdf_store() { return *builder_.store_; }
@@ -76,6 +81,10 @@ class Application {
   void handle_command(AppWindow& window, const std::string& message_json,
                       std::function<void(bool ok, const std::string& text)> reply);
   void window_destroyed(AppWindow& window);
+  // The window's page subscribed to `event`: held events for it go out now.
+  void page_listens(AppWindow& window, std::string_view event);
+  // The window shows a new page, or its page is gone: it listens to nothing yet.
+  void page_reset(AppWindow& window);
 
  private:
   friend class Builder;
@@ -90,6 +99,7 @@ class Application {
   WebKitWebContext* web_context_ = nullptr;
   std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;
   std::unique_ptr<SingleInstanceServer> instance_server_;
+  HeldEvents held_events_;
   bool running_ = false;
 };
 

@@ -138,6 +138,7 @@ AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   if (g_getenv("QUIRN_TRACE_STARTUP")) {
     // For the start-up benchmark: when the page has loaded, relative to process start.
     g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
@@ -284,6 +285,10 @@ gboolean AppWindow::on_configure(GtkWidget*, GdkEventConfigure* event, AppWindow
 void AppWindow::on_destroy(GtkWidget*, AppWindow* self) {
   self->destroyed_ = true;
   self->app_.window_destroyed(*self);  // deletes self
+}
+
+void AppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, AppWindow* self) {
+  if (event == WEBKIT_LOAD_COMMITTED) self->app_.page_reset(*self);
 }
 
 bool AppWindow::shows_app_page() const {

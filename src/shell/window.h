@@ -40,6 +40,7 @@ class AppWindow {
   static gboolean on_button_release(GtkWidget*, GdkEventButton* event, AppWindow* self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, AppWindow* self);
   static void on_destroy(GtkWidget*, AppWindow* self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, AppWindow* self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    AppWindow* self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,

@@ -32,7 +32,11 @@ void run_window_command(Application& app, AppWindow& caller, const std::string& 
     return;
   }
   if (key == "plugin:event|listen" || key == "plugin:event|unlisten") {
-    reply(true, "null");  // listeners live in the page; the host delivers to every window
+    // Listeners live in the page. A listen only tells the host that the page is
+    // ready for the event, so what was held for it goes out, after the answer.
+    reply(true, "null");
+    if (key == "plugin:event|listen" && args.contains("event") && args["event"].is_string())
+      app.page_listens(caller, args["event"].get_ref<const std::string&>());
     return;
   }
   if (key == "plugin:window|get_all_windows" || key == "plugin:webview|get_all_webviews") {

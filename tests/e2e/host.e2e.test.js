@@ -7,7 +7,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { join, dirname } from 'node:path';
 import { tmpdir } from 'node:os';
-import { startApp, waitFor, waitUntil, programPath } from './lib/harness.js';
+import { startApp, waitFor, waitUntil, programPath, makeEnvironment, removeTree } from './lib/harness.js';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -252,6 +252,40 @@ describe('second start while running', () => {
     await app.exec(() => { window.__received = []; });
     assert.equal(app.launchSecond([file]).code, 0);
     assert.deepEqual(await waitFor(app, () => window.__received.length > 0 && window.__received), [file]);
+  });
+});
+
+describe('later starts while the first is still loading', () => {
+  // A file manager opening two files at once: the later starts come before the page
+  // of the first has set itself up, and neither file may be lost.
+  test('both files open as tabs, in order, and the later starts exit 0', async () => {
+    const workDir = mkdtempSync(join(tmpdir(), 'quirn-early-'));
+    const files = ['first.md', 'second.md'].map((name) => join(workDir, name));
+    files.forEach((f, i) => writeFileSync(f, `# File ${i + 1}\n`));
+    // The later starts need no display: they only hand over to the first.
+    const env = makeEnvironment(workDir, ':none');
+    const socket = join(env.XDG_RUNTIME_DIR, 'com.tallowmere.quirn-markdown-reader', 'instance.sock');
+    const launchLater = (file) => new Promise((done) => {
+      const proc = spawn(programPath, [file], { env, cwd: workDir, stdio: ['ignore', 'ignore', 'pipe'] });
+      let stderr = '';
+      proc.stderr.on('data', (d) => { stderr += d; });
+      proc.on('exit', (code) => done({ code, stderr }));
+    });
+
+    const starting = startApp({ workDir });
+    // The first instance owns the socket from its first moments.
+    await waitUntil(() => existsSync(socket), { timeout: 20000, interval: 10 });
+    const later = [150, 600].map((delay, i) => sleep(delay).then(() => launchLater(files[i])));
+    const app = await starting;
+    try {
+      for (const r of await Promise.all(later)) assert.equal(r.code, 0, r.stderr);
+      const titles = () => [...document.querySelectorAll('#tabs .tab')].map((t) => t.title);
+      await waitFor(app, (n) => document.querySelectorAll('#tabs .tab').length >= n, { args: [files.length] });
+      assert.deepEqual(await app.exec(titles), files);
+    } finally {
+      await app.quit();
+      removeTree(workDir);
+    }
   });
 });
 
