@@ -2,7 +2,7 @@ import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { installReadingDom } from './support/reading-env.js';
 import { appState, viewState } from '../../web/scripts/shell/state.js';
-import { marked } from '../../web/scripts/reading/markdown-renderer.js';
+import { markdownEngine } from '../../web/scripts/reading/markdown-renderer.js';
 import { renderActiveDocument, wordCountText, LARGE_DOCUMENT_LENGTH } from '../../web/scripts/reading/reading-area.js';
 
 let page;
@@ -110,7 +110,7 @@ test('a deferred render does not overwrite a document activated in the meantime'
 
 test('a parser failure shows the escaped message; outline and count stay', (t) => {
   renderActiveDocument(record('# Kept'));
-  t.mock.method(marked, 'parse', () => { throw new Error('bad <b>token</b> & more'); });
+  t.mock.method(markdownEngine, 'render', () => { throw new Error('bad <b>token</b> & more'); });
   renderActiveDocument(record('anything'));
   assert.deepEqual(statusParagraph(), { text: '渲染错误：bad <b>token</b> & more', style: 'color:var(--red)', count: 1 });
   assert.equal(byId('content').querySelector('b'), null);
@@ -122,7 +122,7 @@ test('a failure in the deferred frame is shown the same way', (t) => {
   const doc = record('z'.repeat(LARGE_DOCUMENT_LENGTH + 1));
   appState.active = doc.id;
   renderActiveDocument(doc);
-  t.mock.method(marked, 'parse', () => { throw new Error('late'); });
+  t.mock.method(markdownEngine, 'render', () => { throw new Error('late'); });
   page.runFrame();
   page.runFrame();
   assert.equal(statusParagraph().text, '渲染错误：late');

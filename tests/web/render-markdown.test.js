@@ -5,7 +5,7 @@ import hljs from 'highlight.js';
 import { installReadingDom } from './support/reading-env.js';
 import { appState } from '../../web/scripts/shell/state.js';
 import { renderMarkdown, extractMath, renderMath, resolveImageAssets } from '../../web/scripts/reading/render-markdown.js';
-import { markdownRenderer, marked } from '../../web/scripts/reading/markdown-renderer.js';
+import { codeBlockHtml, imageHtml, markdownEngine, parseMarkdown } from '../../web/scripts/reading/markdown-renderer.js';
 import { sanitizeHtml } from '../../web/scripts/reading/sanitize-html.js';
 
 installReadingDom();
@@ -13,9 +13,10 @@ installReadingDom();
 const LOGO = 'data:image/png;base64,TE9HTw==';
 const A_PNG = 'data:image/png;base64,QQ==';
 const DEEP = 'data:image/png;base64,REVFUA==';
+const HAN = 'data:image/png;base64,SEFO';
 
 beforeEach(() => {
-  appState.assets = Object.assign(Object.create(null), { 'logo.png': LOGO, 'a.png': A_PNG, 'img/deep.png': DEEP });
+  appState.assets = Object.assign(Object.create(null), { 'logo.png': LOGO, 'a.png': A_PNG, 'img/deep.png': DEEP, '图 片.png': HAN });
 });
 
 // The rendered HTML as a detached element tree.
@@ -86,6 +87,12 @@ test('heading ids', async (t) => {
     ['Title', 'title'],
     ['Images', 'images'],
     ['snake_case  --  x', 'snake_case-x'],
+    ['&copy; 2024', 'copy-2024'],
+    ['&#x41;BC &#65;', 'x41-bc-65'],
+    ['a &foo; b', 'a-foo-b'],
+    ["Tom \\& Jerry\\'s", 'tom-amp-jerry-39-s'],
+    ["`it's` <b>bold</b>", 'it-39-s-bold'],
+    ["[link's](https://example.com) ![pic's](a.png)", 'link-39-s'],
   ];
   for (const [heading, id] of cases) {
     await t.test(heading, () => {
@@ -129,7 +136,7 @@ test('code blocks: header, label, classes', async (t) => {
     });
   }
   await t.test('exact markup, with no white space between the parts', () => {
-    assert.equal(markdownRenderer.code('x', 'text'),
+    assert.equal(codeBlockHtml('x', 'text'),
       '<pre><div class="code-hdr"><span>text</span><button>Copy</button></div>'
       + '<code class="hljs language-text">x</code></pre>');
   });
@@ -145,7 +152,7 @@ test('a highlighter failure shows the code escaped and unhighlighted', (t) => {
 test('inline code and block quotes', () => {
   const article = render('`a<b`\n\n> quoted *text*');
   assert.equal(article.querySelector('p > code').outerHTML, '<code>a&lt;b</code>');
-  assert.match(markdownRenderer.blockquote('<p>q</p>'), /^<blockquote><p>q<\/p><\/blockquote>$/);
+  assert.equal(parseMarkdown('> q'), '<blockquote><p>q</p>\n</blockquote>');
   assert.equal(article.querySelector('blockquote em').textContent, 'text');
 });
 
@@ -159,6 +166,7 @@ test('Markdown images resolve through the asset map', async (t) => {
     ['https://example.com/a.png', 'https://example.com/a.png', 'web address stays'],
     ['data:image/png;base64,Wg==', 'data:image/png;base64,Wg==', 'data URL stays'],
     ['pics/missing.png', 'pics/missing.png', 'unknown name stays as written'],
+    ['<./图 片.png>', HAN, 'a name with spaces and Han characters, as written'],
   ];
   for (const [address, src, name] of cases) {
     await t.test(name, () => {
@@ -167,9 +175,9 @@ test('Markdown images resolve through the asset map', async (t) => {
     });
   }
   await t.test('attribute order and escaping', () => {
-    assert.equal(markdownRenderer.image('logo.png', 'a &amp; b', 'Tom &amp; Jerry&#39;s'),
+    assert.equal(imageHtml('logo.png', 'a & b', "Tom & Jerry's"),
       `<img src="${LOGO}" alt="Tom &amp; Jerry's" title="a &amp; b" loading="lazy">`);
-    assert.equal(markdownRenderer.image('x.png', null, '"q"'), '<img src="x.png" alt="&quot;q&quot;" loading="lazy">');
+    assert.equal(imageHtml('x.png', null, '"q"'), '<img src="x.png" alt="&quot;q&quot;" loading="lazy">');
   });
   await t.test('alt and title show the written text once escaped', () => {
     const img = render('![Tom & Jerry\'s <pic>](a.png "a & b")').querySelector('img');
@@ -312,6 +320,6 @@ test('KaTeX HTML, MathML and SVG output passes the sanitiser unchanged', async (
 });
 
 test('a parser failure leaves renderMarkdown as an exception', (t) => {
-  t.mock.method(marked, 'parse', () => { throw new Error('parser broke'); });
+  t.mock.method(markdownEngine, 'render', () => { throw new Error('parser broke'); });
   assert.throws(() => renderMarkdown('# x'), /parser broke/);
 });

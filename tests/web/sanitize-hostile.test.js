@@ -10,7 +10,7 @@ import { renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
 import { extractMath } from '../../web/scripts/reading/extract-math.js';
 import { renderMath } from '../../web/scripts/reading/render-math.js';
 import { resolveImageAssets } from '../../web/scripts/reading/resolve-image-assets.js';
-import { marked } from '../../web/scripts/reading/markdown-renderer.js';
+import { parseMarkdown } from '../../web/scripts/reading/markdown-renderer.js';
 
 installReadingDom();
 
@@ -84,7 +84,7 @@ const PAYLOADS = [
 // Steps 1 to 4 of the pipeline, without the sanitiser: the control for each payload.
 function renderUnsanitised(text) {
   const { md, m } = extractMath(text);
-  return resolveImageAssets(renderMath(marked.parse(md), m));
+  return resolveImageAssets(renderMath(parseMarkdown(md), m));
 }
 
 const EVENTS = ['load', 'error', 'click', 'dblclick', 'mouseover', 'mouseenter', 'focus', 'blur', 'toggle', 'input',

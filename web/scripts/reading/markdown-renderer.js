@@ -1,10 +1,17 @@
-// The parser's renderer with the page's five overrides, and the one-time parser set-up.
-import { marked } from 'marked';
+// The page's Markdown parser: markdown-it set up for GitHub-flavoured Markdown, with the
+// page's five overrides (heading ids, code blocks with a header and highlighting, inline
+// code, block quotes, images through the asset map). Built once when the module loads.
+import MarkdownIt from 'markdown-it';
+import taskLists from 'markdown-it-task-lists';
 import hljs from 'highlight.js';
 import { escapeHtml } from '../shell/helpers.js';
 import { headingId } from './heading-id.js';
+import { headingIdSource } from './heading-id-source.js';
 import { timedStep } from './render-timing.js';
 import { findAsset, isLocalAddress, lastSegment, normaliseAddress } from './asset-lookup.js';
+import { addWebAddressLinks } from './web-address-links.js';
+import { keepDeepNesting, NESTING_LIMIT } from './deep-nesting.js';
+import { useTildeStrikethrough } from './strikethrough.js';
 
 function highlightCode(code, language) {
   return timedStep('highlight', () => highlightNow(code, language));
@@ -21,17 +28,6 @@ function highlightNow(code, language) {
   }
 }
 
-// The parser hands over alt and title already escaped; decode its five entities first
-// so that escaping once more does not show "&amp;" in tooltips.
-function parserTextToPlain(text) {
-  return String(text ?? '')
-    .replace(/&lt;/g, '<')
-    .replace(/&gt;/g, '>')
-    .replace(/&quot;/g, '"')
-    .replace(/&#39;/g, "'")
-    .replace(/&amp;/g, '&');
-}
-
 export function resolveImageAddress(address) {
   if (!isLocalAddress(address)) return address;
   const normalised = normaliseAddress(address);
@@ -39,38 +35,90 @@ export function resolveImageAddress(address) {
   return url === undefined ? address : url;
 }
 
-export const markdownRenderer = new marked.Renderer();
-
-markdownRenderer.heading = function heading(text, level) {
-  return `<h${level} id="${headingId(text)}">${text}</h${level}>`;
-};
-
 // The Copy button carries no handler of its own: the page's copy listener serves every
-// button inside a code header.
-markdownRenderer.code = function code(codeText, infoString) {
-  const language = (infoString || '').trim();
+// button inside a code header. The language is the whole info string, as written.
+export function codeBlockHtml(codeText, language) {
   const label = language ? `<span>${escapeHtml(language)}</span>` : '';
   const classes = language ? `hljs language-${escapeHtml(language)}` : 'hljs';
   return `<pre><div class="code-hdr">${label}<button>Copy</button></div>`
     + `<code class="${classes}">${highlightCode(codeText, language)}</code></pre>`;
-};
+}
 
-markdownRenderer.codespan = function codespan(text) {
-  return `<code>${text}</code>`;
-};
+// Address, alt and title arrive as plain text.
+export function imageHtml(address, title, alt) {
+  const src = resolveImageAddress(address || '');
+  const titleAttr = title ? ` title="${escapeHtml(title)}"` : '';
+  return `<img src="${escapeHtml(src)}" alt="${escapeHtml(alt)}"${titleAttr} loading="lazy">`;
+}
 
-markdownRenderer.blockquote = function blockquote(quote) {
-  return `<blockquote>${quote}</blockquote>`;
-};
+// Link addresses are percent-encoded as they always were; one that cannot be encoded
+// (a lone surrogate) is kept as written.
+function encodeAddress(address) {
+  try {
+    return encodeURI(address).replace(/%25/g, '%');
+  } catch {
+    return address;
+  }
+}
 
-markdownRenderer.image = function image(href, title, text) {
-  const src = resolveImageAddress(href || '');
-  const titleAttr = title ? ` title="${escapeHtml(parserTextToPlain(title))}"` : '';
-  return `<img src="${escapeHtml(src)}" alt="${escapeHtml(parserTextToPlain(text))}"${titleAttr} loading="lazy">`;
-};
+// Code text comes with the newline that ended its last line; the page never showed it.
+function withoutFinalNewline(text) {
+  return text.endsWith('\n') ? text.slice(0, -1) : text;
+}
 
-// Installed once into the parser's global options; everything else keeps the defaults
-// (synchronous parsing, errors thrown).
-marked.setOptions({ gfm: true, breaks: false, renderer: markdownRenderer });
+function setHeadingIds(state) {
+  const { tokens } = state;
+  for (let i = 0; i + 1 < tokens.length; i += 1) {
+    if (tokens[i].type === 'heading_open') {
+      tokens[i].attrSet('id', headingId(headingIdSource(tokens[i + 1].children)));
+    }
+  }
+}
 
-export { marked };
+function installOverrides(engine) {
+  const rules = engine.renderer.rules;
+  const { unescapeAll } = engine.utils;
+  rules.fence = (tokens, idx) => {
+    const token = tokens[idx];
+    return codeBlockHtml(withoutFinalNewline(token.content), unescapeAll(token.info || '').trim());
+  };
+  rules.code_block = (tokens, idx) => codeBlockHtml(withoutFinalNewline(tokens[idx].content), '');
+  rules.code_inline = (tokens, idx) => `<code>${escapeHtml(tokens[idx].content)}</code>`;
+  rules.blockquote_open = () => '<blockquote>';
+  rules.blockquote_close = () => '</blockquote>';
+  rules.image = (tokens, idx, options, env, self) => {
+    const token = tokens[idx];
+    return imageHtml(token.attrGet('src'), token.attrGet('title'), self.renderInlineAsText(token.children, options, env));
+  };
+  const linkOpen = rules.link_open || ((tokens, idx, options, env, self) => self.renderToken(tokens, idx, options));
+  rules.link_open = (tokens, idx, options, env, self) => {
+    tokens[idx].attrSet('href', encodeAddress(tokens[idx].attrGet('href') || ''));
+    return linkOpen(tokens, idx, options, env, self);
+  };
+  // Ids are read from the inline tokens before neighbouring text tokens are merged.
+  engine.core.ruler.before('text_join', 'heading_ids', setHeadingIds);
+}
+
+function createEngine() {
+  const engine = new MarkdownIt({
+    html: true, linkify: true, typographer: false, breaks: false, maxNesting: NESTING_LIMIT,
+  });
+  // Addresses stay as written: images are looked up by their written name, links are encoded
+  // when written out, and the sanitiser (not the parser) decides which schemes may stay.
+  engine.normalizeLink = (address) => address;
+  engine.normalizeLinkText = (text) => text;
+  engine.validateLink = () => true;
+  engine.use(taskLists, { enabled: false });
+  useTildeStrikethrough(engine);
+  addWebAddressLinks(engine);
+  keepDeepNesting(engine);
+  installOverrides(engine);
+  return engine;
+}
+
+export const markdownEngine = createEngine();
+
+// Markdown in, HTML out (unsanitised).
+export function parseMarkdown(md) {
+  return markdownEngine.render(md);
+}

@@ -1,6 +1,6 @@
 // The page's one Markdown renderer: reading area, split preview and exports all use it.
 // Steps, always in this order: cut out math, parse, typeset, resolve images, sanitise.
-import { marked } from './markdown-renderer.js';
+import { parseMarkdown } from './markdown-renderer.js';
 import { extractMath } from './extract-math.js';
 import { renderMath } from './render-math.js';
 import { resolveImageAssets } from './resolve-image-assets.js';
@@ -9,7 +9,7 @@ import { timedStep } from './render-timing.js';
 
 export function renderMarkdown(text) {
   const { md, m } = timedStep('extract-math', () => extractMath(text));
-  const parsed = timedStep('parse', () => marked.parse(md));
+  const parsed = timedStep('parse', () => parseMarkdown(md));
   const typeset = timedStep('math', () => renderMath(parsed, m));
   const resolved = timedStep('images', () => resolveImageAssets(typeset));
   return timedStep('sanitize', () => sanitizeHtml(resolved));

@@ -1,0 +1,29 @@
+// How deep block nesting may go. The parser counts one level per block quote and two per list
+// (the list and its item); its own default of 100 silently DROPS whatever lies deeper, so a
+// list nested 50 times lost its text. 1000 levels are 500 nested lists or 1000 nested
+// quotes; the parser recurses once per level, and at that depth it uses about half the
+// JavaScript stack of Node's default size (the web view's is larger).
+export const NESTING_LIMIT = 1000;
+
+// Lines below the limit are not dropped: they are shown as one paragraph with their
+// Markdown markers as text, so the words stay readable and searchable.
+function keepAsParagraph(state, startLine, endLine) {
+  const text = state.getLines(startLine, endLine, state.blkIndent, false).trim();
+  state.line = endLine;
+  if (!text) return;
+  state.push('paragraph_open', 'p', 1).map = [startLine, endLine];
+  const inline = state.push('inline', '', 0);
+  inline.content = text;
+  inline.map = [startLine, endLine];
+  inline.children = [];
+  state.push('paragraph_close', 'p', -1);
+}
+
+export function keepDeepNesting(engine) {
+  const tokenize = engine.block.tokenize.bind(engine.block);
+  // Block rules call back into this for the content of every quote and list item.
+  engine.block.tokenize = (state, startLine, endLine) => {
+    if (state.level >= NESTING_LIMIT) keepAsParagraph(state, startLine, endLine);
+    else tokenize(state, startLine, endLine);
+  };
+}
