@@ -1,21 +1,106 @@
 // Formulas are cut out of the raw text before Markdown parsing, so the parser never
-// mangles TeX (underscores, asterisks, backslashes). Display math goes first so that
-// "$$" pairs are never read as two inline delimiters.
-
-const DISPLAY_MATH = /\$\$([\s\S]*?)\$\$/g;
-const INLINE_MATH = /(?<!\$)\$(?!\$)((?:[^$\\]|\\.)+?)\$(?!\$)/g;
+// mangles TeX (underscores, asterisks, backslashes). Code blocks and code spans are left
+// exactly as written: "$" there is a shell variable or a price, not math. A formula never
+// reaches into code or out of it.
+//
+// Outside code the rules are those of two regular expressions, applied in this order so
+// that "$$" pairs are never read as two inline delimiters:
+//   display  /\$\$([\s\S]*?)\$\$/g
+//   inline   /(?<!\$)\$(?!\$)((?:[^$\\]|\\.)+?)\$(?!\$)/g
+// They are carried out by hand because a regex engine retries the inline pattern at every
+// "$" of a run like "\$\$\$…" and reads the rest of the text each time; the scanners below
+// give the same matches in one pass (see findInline).
+import { findCodeRegions } from './code-regions.js';
 
 export function placeholderFor(n) {
   return `%%M${n}%%`;
 }
 
 export function extractMath(text) {
+  const source = String(text);
   const m = [];
-  const take = (display) => (_match, source) => {
+  if (!source.includes('$')) return { md: source, m };
+
+  const take = (formula, display) => {
     const k = placeholderFor(m.length);
-    m.push({ k, c: source.trim(), d: display ? 1 : 0 });
+    m.push({ k, c: formula.trim(), d: display ? 1 : 0 });
     return k;
   };
-  const md = String(text).replace(DISPLAY_MATH, take(true)).replace(INLINE_MATH, take(false));
-  return { md, m };
+  // Prose and code alternate: even pieces are prose, odd ones code.
+  const pieces = [];
+  const regions = findCodeRegions(source);
+  let at = 0;
+  for (let r = 0; r < regions.length; r += 2) {
+    pieces.push(source.slice(at, regions[r]), source.slice(regions[r], regions[r + 1]));
+    at = regions[r + 1];
+  }
+  pieces.push(source.slice(at));
+
+  for (let p = 0; p < pieces.length; p += 2) pieces[p] = replaceDisplay(pieces[p], take);
+  for (let p = 0; p < pieces.length; p += 2) pieces[p] = replaceInline(pieces[p], take);
+  return { md: pieces.join(''), m };
+}
+
+function replaceDisplay(prose, take) {
+  let out = '';
+  let copied = 0;
+  let open = prose.indexOf('$$');
+  while (open !== -1) {
+    const close = prose.indexOf('$$', open + 2);
+    if (close === -1) break;
+    out += prose.slice(copied, open) + take(prose.slice(open + 2, close), true);
+    copied = close + 2;
+    open = prose.indexOf('$$', copied);
+  }
+  return copied === 0 ? prose : out + prose.slice(copied);
+}
+
+function replaceInline(prose, take) {
+  let out = '';
+  let copied = 0;
+  let from = 0;
+  for (;;) {
+    const open = prose.indexOf('$', from);
+    if (open === -1) break;
+    const found = findInline(prose, open);
+    if (found.close === -1) {
+      from = found.resume;
+      continue;
+    }
+    out += prose.slice(copied, open) + take(prose.slice(open + 1, found.close), false);
+    copied = found.close + 1;
+    from = copied;
+  }
+  return copied === 0 ? prose : out + prose.slice(copied);
+}
+
+// The inline pattern tried at the "$" at `open`: its closing "$" (or -1) and, after a
+// miss, where the next try may start. A try reads pairs "\x" and other characters up to
+// the first bare "$". Every "$" it passes on the way is the second half of a "\$" pair,
+// so a try starting there reads the very same characters from the next one on and misses
+// at the same place: the search resumes where the miss happened, not one character on.
+function findInline(prose, open) {
+  const n = prose.length;
+  if (prose[open - 1] === '$' || open + 1 >= n || prose[open + 1] === '$') {
+    return { close: -1, resume: open + 1 };
+  }
+  let i = open + 1;
+  while (i < n) {
+    const c = prose[i];
+    if (c === '$') {
+      return prose[i + 1] === '$' ? { close: -1, resume: i } : { close: i, resume: i + 1 };
+    }
+    if (c === '\\') {
+      if (i + 1 >= n || isLineTerminator(prose[i + 1])) return { close: -1, resume: i };
+      i += 2;
+    } else {
+      i += 1;
+    }
+  }
+  return { close: -1, resume: n };
+}
+
+// What "." in a regular expression does not match.
+function isLineTerminator(c) {
+  return c === '\n' || c === '\r' || c === '\u2028' || c === '\u2029';
 }
