@@ -4,14 +4,23 @@ import katex from 'katex';
 import 'katex/contrib/mhchem';
 import { escapeHtml } from '../shell/helpers.js';
 
-// Parse errors come back as KaTeX's own red error span (throwOnError false); what still
-// throws (mhchem's internal failures) is shown as the source in the error colour.
+const ERROR_SPAN = '<span class="katex-error"';
+
+// Lenient mode (throwOnError false) keeps unknown commands typeset in red inside the
+// formula; a parse error comes back as KaTeX's red error span. That span's text is the
+// source run through KaTeX's symbol table, which turns a source holding î, ï, í or ì into
+// "undefined", so the text is put back from the source itself; the opening tag, with the
+// error message as its title, stays KaTeX's own. What still throws (mhchem's internal
+// failures) is shown as the source in the error colour.
 export function typesetFormula(source, display) {
+  let html;
   try {
-    return katex.renderToString(source, { displayMode: display, throwOnError: false, trust: true });
+    html = katex.renderToString(source, { displayMode: display, throwOnError: false, trust: true });
   } catch {
     return `<code style="color:var(--red)">${escapeHtml(source)}</code>`;
   }
+  if (!html.startsWith(ERROR_SPAN)) return html;
+  return `${html.slice(0, html.indexOf('>') + 1)}${escapeHtml(source)}</span>`;
 }
 
 const PLACEHOLDER = /%%M\d+%%/g;
