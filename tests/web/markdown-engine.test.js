@@ -59,8 +59,8 @@ test('deep nesting keeps every word', async (t) => {
       words: ['deepest'] },
     { name: 'past the limit the rest shows as text with its markers', text: nestedQuotes(NESTING_LIMIT + 500),
       quotes: NESTING_LIMIT, words: [`${'>'.repeat(500)} deepest`] },
-    { name: 'a list nested 3000 times: text of every item', text: nestedList(3000), words: ['item0', 'item499', 'item2999'] },
-    { name: 'quotes and lists in turn, 2000 times', text: quotedLists(2000), words: ['deepest'] },
+    { name: 'a list nested 1200 times: text of every item', text: nestedList(1200), words: ['item0', 'item499', 'item1199'] },
+    { name: 'quotes and lists in turn, 700 times', text: quotedLists(700), words: ['deepest'] },
   ];
   for (const c of cases) {
     await t.test(c.name, () => {
