@@ -1,11 +1,12 @@
 // Rendering speed on generated documents: the page's renderMarkdown (with each of its
-// steps), the bare Markdown parser on the same text, and the cmark-gfm program converting
-// it. Prints figures; asserts nothing.
+// steps), the bare Markdown parser (markdown-it with its GitHub-flavoured options, none of
+// the page's overrides) on the same text, and the cmark-gfm program converting it. Prints
+// figures; asserts nothing.
 //   node bench/render-markdown.bench.mjs [runs]
 import { spawnSync } from 'node:child_process';
 import { performance } from 'node:perf_hooks';
 import { JSDOM } from 'jsdom';
-import { Marked } from 'marked';
+import MarkdownIt from 'markdown-it';
 import { makeCodeAndMathDocument } from './lib/markdown-documents.mjs';
 
 // DOMPurify needs a DOM; the page's modules find it through the usual globals.
@@ -17,7 +18,7 @@ const { extractMath } = await import('../web/scripts/reading/extract-math.js');
 const { renderMath } = await import('../web/scripts/reading/render-math.js');
 const { resolveImageAssets } = await import('../web/scripts/reading/resolve-image-assets.js');
 const { sanitizeHtml } = await import('../web/scripts/reading/sanitize-html.js');
-const { marked } = await import('../web/scripts/reading/markdown-renderer.js');
+const { parseMarkdown } = await import('../web/scripts/reading/markdown-renderer.js');
 
 const runs = Number(process.argv[2] || 5);
 
@@ -52,7 +53,7 @@ try {
   cmarkAvailable = false;
 }
 
-const plainMarked = new Marked({ gfm: true, breaks: false });
+const plainParser = new MarkdownIt({ html: true, linkify: true, typographer: false, breaks: false });
 const format = (ms) => `${ms.toFixed(1).padStart(9)} ms`;
 
 const sizes = [
@@ -64,17 +65,17 @@ console.log(`renderMarkdown benchmark, median of ${runs} runs after one warm-up 
 for (const size of sizes) {
   const text = makeCodeAndMathDocument(size.length, size.code, size.formulas);
   const { md, m } = extractMath(text);
-  const parsed = marked.parse(md);
+  const parsed = parseMarkdown(md);
   const typeset = renderMath(parsed, m);
   const resolved = resolveImageAssets(typeset);
   console.log(`\n${size.label}: ${text.length} characters, ${size.code} code blocks (half without a language), ${m.length} formulas`);
   console.log(`  renderMarkdown             ${format(time(() => renderMarkdown(text)))}`);
   console.log(`    1 math extraction        ${format(time(() => extractMath(text)))}`);
-  console.log(`    2 parsing + highlighting ${format(time(() => marked.parse(md)))}`);
+  console.log(`    2 parsing + highlighting ${format(time(() => parseMarkdown(md)))}`);
   console.log(`    3 typesetting            ${format(time(() => renderMath(parsed, m)))}`);
   console.log(`    4 image resolution       ${format(time(() => resolveImageAssets(typeset)))}`);
   console.log(`    5 sanitising             ${format(time(() => sanitizeHtml(resolved)))}`);
-  console.log(`  marked alone (GFM)         ${format(time(() => plainMarked.parse(text)))}`);
+  console.log(`  markdown-it alone (GFM)    ${format(time(() => plainParser.render(text)))}`);
   if (cmarkAvailable) {
     const startOnly = time(() => cmark(''));
     console.log(`  cmark-gfm process          ${format(time(() => cmark(text)))}  (of which process start ${startOnly.toFixed(1)} ms)`);
@@ -82,3 +83,13 @@ for (const size of sizes) {
     console.log('  cmark-gfm                  not installed (apt-get install cmark-gfm)');
   }
 }
+
+// Texts on which the parser's time must grow in step with their length.
+const SENTENCE = 'The reader shows every paragraph of a long plain document without any markup in it at all';
+const plainParagraphs = Array.from({ length: 5000 }, (_, i) => `${SENTENCE} ${i}.`).join('\n\n');
+const hostile = [
+  [`plain paragraphs (${Math.round(plainParagraphs.length / 1000)} KB)`, plainParagraphs],
+  ['"*a " 50,000 times (150 KB)', '*a '.repeat(50_000)],
+];
+console.log('\nLong texts, parsing + highlighting alone');
+for (const [label, text] of hostile) console.log(`  ${label.padEnd(33)} ${format(time(() => parseMarkdown(text)))}`);
