@@ -1,17 +1,22 @@
 // read_file of large UTF-8 and GBK documents (detection, decoding and the JSON
-// answer), beside iconv converting the same bytes on the same machine.
+// answer), beside iconv converting the same bytes on the same machine; and of
+// random bytes, which the encoding detector cannot place, and a long UTF-8
+// text in several scripts.
 //   read_file_bench [--benchmark_filter=...]
 // The files are made at start in a temporary folder and removed at the end.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,12 +51,40 @@ std::string convert(const std::string& text, const char* to, const char* from) {
   return out;
 }
 
+constexpr const char* kMixedParagraph =
+    "## Carnet de route — Дорожные заметки — 旅の記録\n\n"
+    "Après la pluie, le café de la gare était plein : crème brûlée, thé à la menthe, "
+    "et un vieux monsieur qui lisait « Le Monde » à voix haute.\n"
+    "Поезд опоздал на сорок минут, но никто не жаловался: за окном шёл снег.\n"
+    "駅前の小さな本屋で、古い地図を一枚買った。値段は三百円だった。\n"
+    "서울에서 부산까지 기차로 세 시간쯤 걸린다. 😀 ✓\n\n";
+
 struct Sample {
   std::string label;       // e.g. "GBK/50MB"
-  std::string iconv_from;  // iconv's name for the file's encoding
+  std::string iconv_from;  // iconv's name for the file's encoding; empty when iconv has none to use
   fs::path path;
   std::size_t size;
 };
+
+Sample write_sample(const fs::path& folder, const std::string& label, const std::string& iconv_from,
+                    const std::string& bytes) {
+  std::string file_name = label;
+  std::replace(file_name.begin(), file_name.end(), '/', '-');
+  const fs::path path = folder / (file_name + ".md");
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return {label, iconv_from, path, bytes.size()};
+}
+
+// Bytes with no encoding at all, the same on every run.
+std::string random_bytes(std::size_t size) {
+  std::mt19937_64 generator(20240611);
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; i += 8) {
+    const std::uint64_t word = generator();
+    for (std::size_t k = 0; k < 8 && i + k < size; ++k) bytes[i + k] = static_cast<char>(word >> (8 * k));
+  }
+  return bytes;
+}
 
 std::vector<Sample> make_samples(const fs::path& folder) {
   std::vector<Sample> samples;
@@ -60,11 +93,14 @@ std::vector<Sample> make_samples(const fs::path& folder) {
     while (utf8.size() < megabytes * 1000 * 1000) utf8 += kParagraph;
     for (const auto& [name, iconv_name] : {std::pair{"UTF-8", "UTF-8"}, std::pair{"GBK", "GBK"}}) {
       const std::string bytes = std::string(name) == "UTF-8" ? utf8 : convert(utf8, "GBK", "UTF-8");
-      const fs::path path = folder / (std::string(name) + "-" + std::to_string(megabytes) + "MB.md");
-      std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      samples.push_back({std::string(name) + "/" + std::to_string(megabytes) + "MB", iconv_name, path, bytes.size()});
+      samples.push_back(
+          write_sample(folder, std::string(name) + "/" + std::to_string(megabytes) + "MB", iconv_name, bytes));
     }
   }
+  std::string mixed;
+  while (mixed.size() < 28 * 1000 * 1000) mixed += kMixedParagraph;
+  samples.push_back(write_sample(folder, "UTF-8-mixed/28MB", "UTF-8", mixed));
+  samples.push_back(write_sample(folder, "random/30MB", "", random_bytes(30 * 1000 * 1000)));
   return samples;
 }
 
@@ -98,6 +134,8 @@ void register_sample(const Sample& s) {
                                })
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
+
+  if (s.iconv_from.empty()) return;
 
   // The iconv program, as a user would run it (process start included).
   const std::string command = "iconv -f " + s.iconv_from + " -t UTF-8 '" + s.path.string() + "' > /dev/null";
