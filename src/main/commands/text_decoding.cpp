@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "main/commands/detector_sample.h"
 #include "main/commands/encoding_names.h"
 #include "main/commands/utf8_text.h"
 
@@ -18,16 +19,13 @@ namespace {
 // Standard's default for legacy text without a locale hint.
 constexpr std::string_view kFallbackEncoding = "windows-1252";
 
-// The detector counts lengths in 32 bits; larger inputs go in pieces.
-constexpr std::size_t kDetectorChunk = std::size_t{1} << 30;
-
+// Only a bounded sample is shown to the detector: on bytes it cannot place it
+// would otherwise take seconds per ten megabytes, for the same answer.
 std::string detect(std::string_view bytes) {
   std::unique_ptr<uchardet, decltype(&uchardet_delete)> detector(uchardet_new(), &uchardet_delete);
   if (!detector) return {};
-  for (std::size_t at = 0; at < bytes.size(); at += kDetectorChunk) {
-    const std::size_t len = std::min(kDetectorChunk, bytes.size() - at);
-    if (uchardet_handle_data(detector.get(), bytes.data() + at, len) != 0) return {};
-  }
+  const std::string_view sample = detector_sample(bytes);
+  if (uchardet_handle_data(detector.get(), sample.data(), sample.size()) != 0) return {};
   uchardet_data_end(detector.get());
   const char* charset = uchardet_get_charset(detector.get());
   return charset ? charset : "";
@@ -65,6 +63,15 @@ struct IcuDecoded {
   bool failed = false;
 };
 
+// Room for the rest of the text, at the growth seen so far: reserved room that
+// is never written costs nothing, a string grown too late copies all it holds.
+// CJK text grows by about half (two bytes become three in UTF-8); Cyrillic or
+// Greek text in a single-byte encoding nearly doubles.
+std::size_t room_for_rest(std::size_t written, std::size_t consumed, std::size_t remaining) {
+  const double growth = consumed ? static_cast<double>(written) / static_cast<double>(consumed) : 1.0;
+  return static_cast<std::size_t>(static_cast<double>(remaining) * std::max(growth, 1.5) * 1.1) + 64;
+}
+
 // Decodes with ICU straight into UTF-8, stopping once the text outgrows `max`.
 IcuDecoded icu_decode(std::string_view bytes, std::string_view converter_name, const Replacement& replacement,
                       std::size_t max) {
@@ -78,29 +85,34 @@ IcuDecoded icu_decode(std::string_view bytes, std::string_view converter_name, c
     return result;
   }
 
-  // Most legacy text grows by at most half in UTF-8 (two CJK bytes, three UTF-8 bytes).
+  // ICU writes into a small buffer that is then appended to reserved room: a
+  // string resized up front is zero-filled, touching memory the text may never
+  // use, and first touches of memory cost more than the decoding itself.
   std::string& out = result.text;
-  out.resize(std::min(max, bytes.size() + bytes.size() / 2 + 64));
-  char* target = out.data();
+  std::array<char, 64 * 1024> chunk;
   const char* src = bytes.data();
   std::array<UChar, 4096> pivot;
   UChar* pivot_source = pivot.data();
   UChar* pivot_target = pivot.data();
   for (bool reset = true;; reset = false) {
     status = U_ZERO_ERROR;
-    ucnv_convertEx(utf8.get(), source.get(), &target, out.data() + out.size(), &src, bytes.data() + bytes.size(),
+    char* target = chunk.data();
+    ucnv_convertEx(utf8.get(), source.get(), &target, chunk.data() + chunk.size(), &src, bytes.data() + bytes.size(),
                    pivot.data(), &pivot_source, &pivot_target, pivot.data() + pivot.size(), reset, true, &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR) break;
-    if (out.size() >= max) {
+    const std::size_t produced = static_cast<std::size_t>(target - chunk.data());
+    if (produced > max - out.size()) {
       result.too_long = true;
       return result;
     }
-    const std::size_t used = static_cast<std::size_t>(target - out.data());
-    out.resize(out.size() > max / 2 ? max : out.size() * 2);
-    target = out.data() + used;
+    if (produced > out.capacity() - out.size()) {
+      const std::size_t consumed = static_cast<std::size_t>(src - bytes.data());
+      const std::size_t written = out.size() + produced;
+      out.reserve(std::min(max, written + room_for_rest(written, consumed, bytes.size() - consumed)));
+    }
+    out.append(chunk.data(), produced);
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
   }
   if (U_FAILURE(status)) result.failed = true;
-  out.resize(static_cast<std::size_t>(target - out.data()));
   return result;
 }
 
@@ -108,6 +120,9 @@ IcuDecoded icu_decode(std::string_view bytes, std::string_view converter_name, c
 
 namespace {
 
+// `valid_utf8` is about the whole file, never a sample of it: text whose first
+// non-ASCII character comes late, or straddles where a sample would end, is
+// still UTF-8.
 std::string guess_encoding(std::string_view bytes, bool valid_utf8) {
   if (valid_utf8) return "UTF-8";
   if (auto name = whatwg_name_for_detected(detect(bytes), bytes)) return std::string(*name);

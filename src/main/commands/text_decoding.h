@@ -16,7 +16,8 @@ struct DecodedText {
 
 // Never fails: malformed input becomes U+FFFD. Valid UTF-8 (pure ASCII and no
 // bytes included) is "UTF-8"; a byte-order mark picks the decoder but not the
-// reported name.
+// reported name. Other text is guessed from a bounded sample of it
+// (detector_sample.h) and then decoded whole.
 DecodedText decode_text(std::string_view bytes);
 
 // As decode_text, but gives up (nothing) as soon as the text would be longer
