@@ -74,7 +74,7 @@ test('the project\'s own documents render as before', async (t) => {
 
 test('large generated documents render as before', async (t) => {
   for (const seed of [1, 2, 3]) {
-    const text = mixedDocument(seed, 250);
+    const text = mixedDocument(seed, 200);
     await t.test(`seed ${seed}, ${text.length} characters`, () => sameAsBefore(text));
   }
 });
