@@ -39,8 +39,7 @@ test('math extraction: placeholders and the "$" rules', async (t) => {
       m: [{ k: '%%M0%%', c: 'a\\$b', d: 0 }] },
     { name: 'inline math may span lines', text: '$a\nb$', md: '%%M0%%', m: [{ k: '%%M0%%', c: 'a\nb', d: 0 }] },
     { name: 'a lone dollar is text', text: 'a $ b', md: 'a $ b', m: [] },
-    { name: 'code fences are not spared', text: '```\necho $HOME $PATH\n```', md: '```\necho %%M0%%PATH\n```',
-      m: [{ k: '%%M0%%', c: 'HOME', d: 0 }] },
+    { name: 'code fences are left as written', text: '```\necho $HOME $PATH\n```', md: '```\necho $HOME $PATH\n```', m: [] },
     { name: 'the counter restarts on every call', text: '$x$', md: '%%M0%%', m: [{ k: '%%M0%%', c: 'x', d: 0 }] },
   ];
   for (const c of cases) {
@@ -68,11 +67,10 @@ test('a formula\'s output is never filled with another formula', () => {
   assert.match(article.textContent, /and %%M7%%$/m);
 });
 
-test('a formula in a code fence lands inside the code block', () => {
+test('dollar signs in a code fence stay code', () => {
   const code = render('```bash\necho $HOME $PATH\n```').querySelector('pre code');
-  assert.equal(code.querySelector('annotation').textContent, 'HOME');
-  assert.match(code.textContent, /PATH$/);
-  assert.doesNotMatch(code.textContent, /\$HOME/);
+  assert.equal(code.querySelector('annotation'), null);
+  assert.equal(code.textContent, 'echo $HOME $PATH');
 });
 
 test('heading ids', async (t) => {

@@ -8,18 +8,22 @@ import { escapeHtml } from '../shell/helpers.js';
 import { headingId } from './heading-id.js';
 import { headingIdSource } from './heading-id-source.js';
 import { timedStep } from './render-timing.js';
+import { needsLanguageGuess } from './background-highlight.js';
 import { findAsset, isLocalAddress, lastSegment, normaliseAddress } from './asset-lookup.js';
 import { addWebAddressLinks } from './web-address-links.js';
 import { keepDeepNesting, NESTING_LIMIT } from './deep-nesting.js';
 import { useTildeStrikethrough } from './strikethrough.js';
 
-function highlightCode(code, language) {
+// With `guessLater`, a block whose language must be guessed is written plain, for the
+// reading area to colour afterwards (background-highlight.js).
+function highlightCode(code, language, guessLater) {
+  if (guessLater && needsLanguageGuess(language)) return escapeHtml(code);
   return timedStep('highlight', () => highlightNow(code, language));
 }
 
 function highlightNow(code, language) {
   try {
-    if (language && hljs.getLanguage(language)) {
+    if (!needsLanguageGuess(language)) {
       return hljs.highlight(code, { language, ignoreIllegals: true }).value;
     }
     return hljs.highlightAuto(code).value;
@@ -37,11 +41,11 @@ export function resolveImageAddress(address) {
 
 // The Copy button carries no handler of its own: the page's copy listener serves every
 // button inside a code header. The language is the whole info string, as written.
-export function codeBlockHtml(codeText, language) {
+export function codeBlockHtml(codeText, language, guessLater = false) {
   const label = language ? `<span>${escapeHtml(language)}</span>` : '';
   const classes = language ? `hljs language-${escapeHtml(language)}` : 'hljs';
   return `<pre><div class="code-hdr">${label}<button>Copy</button></div>`
-    + `<code class="${classes}">${highlightCode(codeText, language)}</code></pre>`;
+    + `<code class="${classes}">${highlightCode(codeText, language, guessLater)}</code></pre>`;
 }
 
 // Address, alt and title arrive as plain text.
@@ -78,11 +82,11 @@ function setHeadingIds(state) {
 function installOverrides(engine) {
   const rules = engine.renderer.rules;
   const { unescapeAll } = engine.utils;
-  rules.fence = (tokens, idx) => {
+  rules.fence = (tokens, idx, options, env) => {
     const token = tokens[idx];
-    return codeBlockHtml(withoutFinalNewline(token.content), unescapeAll(token.info || '').trim());
+    return codeBlockHtml(withoutFinalNewline(token.content), unescapeAll(token.info || '').trim(), env.guessLater);
   };
-  rules.code_block = (tokens, idx) => codeBlockHtml(withoutFinalNewline(tokens[idx].content), '');
+  rules.code_block = (tokens, idx, options, env) => codeBlockHtml(withoutFinalNewline(tokens[idx].content), '', env.guessLater);
   rules.code_inline = (tokens, idx) => `<code>${escapeHtml(tokens[idx].content)}</code>`;
   rules.blockquote_open = () => '<blockquote>';
   rules.blockquote_close = () => '</blockquote>';
@@ -118,7 +122,8 @@ function createEngine() {
 
 export const markdownEngine = createEngine();
 
-// Markdown in, HTML out (unsanitised).
-export function parseMarkdown(md) {
-  return markdownEngine.render(md);
+// Markdown in, HTML out (unsanitised). With `guessLanguagesLater`, blocks whose language
+// must be guessed are left plain.
+export function parseMarkdown(md, { guessLanguagesLater = false } = {}) {
+  return markdownEngine.render(md, { guessLater: guessLanguagesLater });
 }

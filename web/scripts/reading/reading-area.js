@@ -5,6 +5,7 @@ import { byId, countWords, escapeHtml } from '../shell/helpers.js';
 import { renderMarkdown } from './render-markdown.js';
 import { buildToc } from './outline.js';
 import { timedStep } from './render-timing.js';
+import { blocksToGuess, highlightInBackground } from './background-highlight.js';
 
 // Strictly longer texts get a placeholder painted first; the render itself is not split.
 export const LARGE_DOCUMENT_LENGTH = 200000;
@@ -25,7 +26,7 @@ function renderNow(doc) {
   const content = byId('content');
   let html;
   try {
-    html = renderMarkdown(doc.text);
+    html = renderMarkdown(doc.text, { guessLanguagesLater: true });
   } catch (error) {
     content.innerHTML = statusArticle('--red', `渲染错误：${escapeHtml(errorMessage(error))}`);
     return;
@@ -35,6 +36,7 @@ function renderNow(doc) {
   });
   timedStep('outline', buildToc);
   byId('wc').textContent = wordCountText(doc.text);
+  highlightInBackground(blocksToGuess(content));
 }
 
 export function renderActiveDocument(doc) {

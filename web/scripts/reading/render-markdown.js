@@ -7,9 +7,11 @@ import { resolveImageAssets } from './resolve-image-assets.js';
 import { sanitizeHtml } from './sanitize-html.js';
 import { timedStep } from './render-timing.js';
 
-export function renderMarkdown(text) {
+// `guessLanguagesLater`: see parseMarkdown; only the reading area, which colours such
+// blocks itself afterwards, asks for it.
+export function renderMarkdown(text, { guessLanguagesLater = false } = {}) {
   const { md, m } = timedStep('extract-math', () => extractMath(text));
-  const parsed = timedStep('parse', () => parseMarkdown(md));
+  const parsed = timedStep('parse', () => parseMarkdown(md, { guessLanguagesLater }));
   const typeset = timedStep('math', () => renderMath(parsed, m));
   const resolved = timedStep('images', () => resolveImageAssets(typeset));
   return timedStep('sanitize', () => sanitizeHtml(resolved));

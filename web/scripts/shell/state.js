@@ -72,6 +72,8 @@ export function createViewState() {
     splitSyncing: false,
     splitDebounce: null,
     toObs: null,
+    // Counts background highlighting runs; a run whose number is no longer current stops.
+    highlightRun: 0,
     pdfExportRunning: false,
     wysiwygEditor: null,
     wysiwygDebounce: null,

@@ -1,0 +1,101 @@
+import { test, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { installReadingDom } from './support/reading-env.js';
+import { appState, viewState } from '../../web/scripts/shell/state.js';
+import { renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
+import { renderActiveDocument } from '../../web/scripts/reading/reading-area.js';
+import {
+  blocksToGuess, highlightInBackground, needsLanguageGuess,
+} from '../../web/scripts/reading/background-highlight.js';
+
+const byId = (id) => document.getElementById(id);
+const settle = () => new Promise((resolve) => setTimeout(resolve, 20));
+
+beforeEach(() => {
+  installReadingDom();
+  appState.active = 1;
+  viewState.viewMode = 'preview';
+  viewState.toObs = null;
+});
+
+const DOCUMENT = [
+  '# Code',
+  '```\nfunction add(a, b) { return a + b; }\n```',
+  '```python\ndef f(x):\n    return x * 2\n```',
+  '```js title\nconst x = { a: 1 };\n```',
+  '    SELECT name FROM users WHERE id = 1;',
+  '```nosuchlanguage\n<div class="x">text</div>\n```',
+].join('\n\n');
+
+// Every block the reader shows plain at first ends as the renderer writes it when it guesses
+// at once: the reading view and the exports must show the same colours.
+test('blocks shown plain are coloured as the renderer colours them', async () => {
+  renderActiveDocument({ id: 1, name: 'a.md', text: DOCUMENT, loaded: true });
+  for (let turns = 0; turns < 500 && blocksToGuess(byId('content')).length > 0; turns += 1) await settle();
+  const expected = document.createElement('div');
+  expected.innerHTML = renderMarkdown(DOCUMENT);
+  const shown = byId('content').querySelector('article');
+  assert.equal(shown.innerHTML, expected.innerHTML);
+  assert.ok(shown.querySelectorAll('pre code span').length > 0);
+});
+
+test('which labels need a guess', async (t) => {
+  const cases = [['', true], ['js', false], ['Python', false], ['js title', true], ['nosuchlanguage', true]];
+  for (const [label, guess] of cases) {
+    await t.test(label || '(none)', () => assert.equal(needsLanguageGuess(label), guess));
+  }
+});
+
+test('plain rendering leaves only the guessed blocks plain', () => {
+  const host = document.createElement('div');
+  host.innerHTML = renderMarkdown(DOCUMENT, { guessLanguagesLater: true });
+  const plain = [...host.querySelectorAll('pre > code')].map((code) => code.childElementCount === 0);
+  assert.deepEqual(plain, [true, false, true, true, true]);
+  assert.equal(blocksToGuess(host).length, 4);
+});
+
+function articleOf(blockCount) {
+  const host = document.createElement('div');
+  host.innerHTML = renderMarkdown(Array.from({ length: blockCount }, (_, i) => `\`\`\`\nlet v${i} = ${i};\n\`\`\``).join('\n\n'), { guessLanguagesLater: true });
+  byId('content').append(host);
+  return host;
+}
+
+// One block per slice: the clock moves past the slice length at every reading.
+function steppingClock() {
+  let t = 0;
+  return () => {
+    t += 100;
+    return t;
+  };
+}
+
+test('the blocks nearest the window go first', async () => {
+  const host = articleOf(4);
+  const blocks = blocksToGuess(host);
+  const tops = [3000, -2000, 100, 900];
+  blocks.forEach((code, i) => {
+    code.getBoundingClientRect = () => ({ top: tops[i], bottom: tops[i] + 50 });
+  });
+  window.innerHeight = 800;
+  const order = [];
+  const observer = new window.MutationObserver((records) => records.forEach((r) => order.push(blocks.indexOf(r.target))));
+  blocks.forEach((code) => observer.observe(code, { childList: true }));
+  await highlightInBackground(blocks, { now: steppingClock() });
+  await settle();
+  assert.deepEqual(order, [2, 3, 1, 0]);
+});
+
+test('a later run ends an earlier one; marked blocks stay as they are', async () => {
+  const host = articleOf(3);
+  const blocks = blocksToGuess(host);
+  blocks[2].innerHTML = 'let <mark class="s">v2</mark> = 2;';
+  const first = highlightInBackground(blocks, { now: steppingClock() });
+  assert.equal(blocks[0].childElementCount > 0, true, 'the first slice runs at once');
+  await highlightInBackground([]);
+  await first;
+  assert.equal(blocks[1].childElementCount, 0, 'the overtaken run stopped');
+  await highlightInBackground(blocks.slice(1), { now: steppingClock() });
+  assert.ok(blocks[1].childElementCount > 0);
+  assert.equal(blocks[2].innerHTML, 'let <mark class="s">v2</mark> = 2;');
+});

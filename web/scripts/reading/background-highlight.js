@@ -1,0 +1,90 @@
+// Guessing a code block's language tries every language the highlighter knows: tens of
+// milliseconds a block, seconds for a large document. The reading area shows such blocks
+// plain at first and colours them here afterwards, a few at a time between the page's
+// other work, the blocks on screen first. The result is what the renderer itself writes.
+import hljs from 'highlight.js';
+import { viewState } from '../shell/state.js';
+import { timedStep } from './render-timing.js';
+
+// Work this long, then give the page a turn.
+const SLICE_MS = 12;
+
+// The renderer labels a block with its whole info string; one the highlighter does not
+// know by name is guessed like an unlabelled one.
+export function needsLanguageGuess(language) {
+  return !language || !hljs.getLanguage(language);
+}
+
+function languageOf(code) {
+  const header = code.previousElementSibling;
+  const label = header?.classList.contains('code-hdr') ? header.querySelector('span') : null;
+  return label ? label.textContent : '';
+}
+
+export function blocksToGuess(article) {
+  return [...article.querySelectorAll('pre > code.hljs')]
+    .filter((code) => code.childElementCount === 0 && needsLanguageGuess(languageOf(code)));
+}
+
+export function guessAndHighlight(code) {
+  // Search marks inside a block would be lost with its old markup: leave it plain.
+  if (!code.isConnected || code.childElementCount > 0) return;
+  const text = code.textContent;
+  timedStep('highlight', () => {
+    try {
+      code.innerHTML = hljs.highlightAuto(text).value;
+    } catch {
+      // Unhighlighted code is what a failure shows anyway.
+    }
+  });
+}
+
+function distanceFromView(code, viewTop, viewBottom) {
+  const box = code.getBoundingClientRect();
+  if (box.bottom < viewTop) return viewTop - box.bottom;
+  if (box.top > viewBottom) return box.top - viewBottom;
+  return 0;
+}
+
+// Blocks nearest the visible part of the window go first.
+function byDistanceFromView(blocks) {
+  const viewBottom = globalThis.innerHeight || 0;
+  return blocks
+    .map((code, index) => ({ code, index, distance: distanceFromView(code, 0, viewBottom) }))
+    .sort((a, b) => a.distance - b.distance || a.index - b.index)
+    .map((entry) => entry.code);
+}
+
+function nextTurn(work) {
+  setTimeout(work, 0);
+}
+
+// Colours the given blocks in slices. A later call (another render) ends an earlier run.
+// Resolves when the run has finished or was overtaken.
+export function highlightInBackground(blocks, { now = () => globalThis.performance.now() } = {}) {
+  viewState.highlightRun += 1;
+  const run = viewState.highlightRun;
+  if (blocks.length === 0) return Promise.resolve();
+  return new Promise((resolve) => {
+    let queue = null;
+    const step = () => {
+      if (viewState.highlightRun !== run) {
+        resolve();
+        return;
+      }
+      if (queue === null) queue = byDistanceFromView(blocks);
+      // At least one block a turn, however slow the clock says the turn is.
+      const start = now();
+      do guessAndHighlight(queue.shift());
+      while (queue.length > 0 && now() - start < SLICE_MS);
+      if (queue.length > 0) nextTurn(step);
+      else resolve();
+    };
+    // The first slice runs at once: a small document is fully coloured before its first frame.
+    step();
+  });
+}
+
+export function stopBackgroundHighlight() {
+  viewState.highlightRun += 1;
+}
