@@ -39,7 +39,7 @@ export function mixedDocument(seed, blocks) {
       const indent = '  '.repeat(depth) + (ordered ? '   ' : '');
       const marker = ordered ? `${i + 1}.` : pick(['-', '*', '+']);
       const task = !ordered && random() < 0.2 ? pick(['[ ] ', '[x] ']) : '';
-      lines.push(`${'  '.repeat(depth)}${ordered ? '' : ''}${marker} ${task}${phrase(3 + Math.floor(random() * 6))}`);
+      lines.push(`${'  '.repeat(depth)}${marker} ${task}${phrase(3 + Math.floor(random() * 6))}`);
       if (depth < 6 && random() < 0.35) lines.push(list(depth + 1 + (ordered ? 1 : 0), random() < 0.3));
       if (random() < 0.1) lines.push(`${indent}  ${phrase(4)}`);
     }
