@@ -2,8 +2,9 @@
 // file (compiled here from bench/bare-webkit-page.mjs). Both print the same line when
 // their page has loaded; the runs alternate (and alternate which goes first) so that
 // drift in the machine's load falls on both alike. Prints the medians, their ratio and
-// the peak memory of the program and its web processes; asserts nothing.
-//   node bench/startup.bench.mjs [runs]      (QUIRN_PROGRAM picks the program)
+// the peak memory of the program and its web processes; asserts nothing. Further
+// programs (say, an earlier build) join the same interleaved runs, for before/after.
+//   node bench/startup.bench.mjs [runs] [other-program ...]   (QUIRN_PROGRAM picks the program)
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -13,6 +14,7 @@ import { makeEnvironment, programPath, startXvfb } from '../tests/e2e/lib/harnes
 import { buildBarePage } from './bare-webkit-page.mjs';
 
 const runs = Number(process.argv[2] || 7);
+const otherPrograms = process.argv.slice(3);
 const SETTLE_MS = 1500;  // lets the page settle before the peaks are read
 
 function descendants(pid) {
@@ -92,14 +94,16 @@ const subjects = {
   program: (memory) => startOnce(xvfb.display, programPath, [], memory),
   bare: () => startOnce(xvfb.display, bare.program, [bare.url], false),
 };
+otherPrograms.forEach((path, i) => { subjects[`other ${i + 1}`] = () => startOnce(xvfb.display, path, [], false); });
+const names = Object.keys(subjects);
 
-// One unrecorded start of each first, so neither pays alone for cold disk caches.
-await subjects.program(false);
-await subjects.bare();
+// One unrecorded start of each first, so none pays alone for cold disk caches.
+for (const which of names) await subjects[which](false);
 
-const results = { program: [], bare: [] };
+const results = Object.fromEntries(names.map((which) => [which, []]));
 for (let i = 0; i < runs; i++) {
-  const order = i % 2 ? ['bare', 'program'] : ['program', 'bare'];
+  // Rotate who goes first, so that no one always follows the same neighbour.
+  const order = names.map((_, k) => names[(k + i) % names.length]);
   for (const which of order) results[which].push(await subjects[which](which === 'program' && i === runs - 1));
 }
 xvfb.proc.kill();
@@ -110,10 +114,13 @@ const medians = {};
 for (const [which, list] of Object.entries(results)) {
   const wall = list.map((r) => r.wallMs);
   medians[which] = median(wall);
-  console.log(`  ${which.padEnd(8)} wall ${medians[which].toFixed(1)} [${Math.min(...wall).toFixed(1)}-` +
+  console.log(`  ${which.padEnd(9)} wall ${medians[which].toFixed(1)} [${Math.min(...wall).toFixed(1)}-` +
     `${Math.max(...wall).toFixed(1)}]   own figure ${median(list.map((r) => r.ownMs)).toFixed(1)}`);
 }
-console.log(`  ratio program / bare page: ${(medians.program / medians.bare).toFixed(2)}x`);
+for (const which of names.filter((n) => n !== 'bare')) {
+  console.log(`  ratio ${which} / bare page: ${(medians[which] / medians.bare).toFixed(2)}x`);
+}
+otherPrograms.forEach((path, i) => console.log(`  other ${i + 1}: ${path}`));
 
 let total = 0;
 for (const [proc, kib] of Object.entries(results.program[runs - 1].memory)) {

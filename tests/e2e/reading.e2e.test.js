@@ -260,4 +260,24 @@ describe('reading view in the real window', () => {
       counter: document.getElementById('scc').textContent,
     })), { marks: 0, field: '', counter: '0/0' });
   });
+
+  test('code is coloured by the code theme, which comes from the program itself like everything the page loads', async () => {
+    const page = await app.exec(() => {
+      const theme = document.getElementById('hljs-theme');
+      const code = document.querySelector('#content pre code.language-js');
+      const token = (kind, text) => [...code.querySelectorAll(`.${kind}`)].find((t) => t.textContent === text);
+      return {
+        origin: location.origin,
+        theme: { href: theme.href, rules: theme.sheet ? theme.sheet.cssRules.length : 0 },
+        loaded: [...document.querySelectorAll('link[href], script[src]')].map((e) => e.href || e.src),
+        colours: [['hljs-keyword', 'const'], ['hljs-string', '"zebra"']]
+          .map(([kind, text]) => [kind, token(kind, text) && getComputedStyle(token(kind, text)).color]),
+      };
+    });
+    assert.equal(page.theme.href, `${page.origin}/lib/hljs/github-dark.min.css`);
+    assert.ok(page.theme.rules > 0, 'the code theme stylesheet loaded');
+    for (const address of page.loaded) assert.ok(address.startsWith(`${page.origin}/`), address);
+    // github-dark's keyword (#ff7b72) and string (#a5d6ff) colours.
+    assert.deepEqual(page.colours, [['hljs-keyword', 'rgb(255, 123, 114)'], ['hljs-string', 'rgb(165, 214, 255)']]);
+  });
 });
