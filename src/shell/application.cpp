@@ -154,6 +154,24 @@ void Application::page_listens(AppWindow& window, std::string_view event) {
 
 void Application::page_reset(AppWindow& window) { held_events_.page_reset(window.label()); }
 
+void Application::page_process_ended(AppWindow& window, std::string_view reason) {
+  // Whatever reaches the window from now on waits for the next page to listen.
+  page_reset(window);
+  const CrashResponse response = page_recovery_.respond(window.label(), PageRecovery::Clock::now());
+  std::cerr << crash_report_line(window.label(), reason, response) << std::endl;
+  switch (response) {
+    case CrashResponse::ReloadPage: window.load_restarted_page(); break;
+    case CrashResponse::GiveUp: window.show_unrecoverable(); break;
+    case CrashResponse::CloseWindow: {
+      // The other windows' pages hear of it, e.g. the page that asked for that window.
+      const std::string label = window.label();
+      window.close();
+      emit("quirn://page-crashed", nlohmann::json{{"label", label}, {"reason", reason}}.dump());
+      break;
+    }
+  }
+}
+
 int Application::run() {
   for (const auto& config : context_.config.windows)
     if (config.create) create_window(config);

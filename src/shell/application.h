@@ -11,6 +11,7 @@
 
 #include "main/command_dispatcher.h"
 #include "shell/held_events.h"
+#include "shell/page_recovery.h"
 #include "manifest/context.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -85,6 +86,9 @@ class Application {
   void page_listens(AppWindow& window, std::string_view event);
   // The window shows a new page, or its page is gone: it listens to nothing yet.
   void page_reset(AppWindow& window);
+  // The window's web process ended under its page (`reason` in words): reported on
+  // standard error, then the page is reloaded, given up on, or the window closed.
+  void page_process_ended(AppWindow& window, std::string_view reason);
 
  private:
   friend class Builder;
@@ -100,6 +104,7 @@ class Application {
   std::map<std::string, std::unique_ptr<AppWindow>, std::less<>> windows_;
   std::unique_ptr<SingleInstanceServer> instance_server_;
   HeldEvents held_events_;
+  PageRecovery page_recovery_;
   bool running_ = false;
 };
 

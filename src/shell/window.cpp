@@ -9,6 +9,7 @@
 #include "manifest/manifest_data.h"
 #include "shell/application.h"
 #include "shell/bridge_request.h"
+#include "shell/page_recovery.h"
 
 namespace quirn::shell {
 namespace {
@@ -94,6 +95,7 @@ AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
     : app_(app),
       label_(config.label),
       page_key_(random_key()),
+      start_uri_(page_uri(config.url)),
       decorated_(config.decorations),
       resizable_(config.resizable) {
   content_ = webkit_user_content_manager_new();
@@ -139,6 +141,7 @@ AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   if (g_getenv("QUIRN_TRACE_STARTUP")) {
     // For the start-up benchmark: when the page has loaded, relative to process start.
     g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
@@ -147,7 +150,7 @@ AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
                      }), nullptr);
   }
 
-  webkit_web_view_load_uri(view_, page_uri(config.url).c_str());
+  webkit_web_view_load_uri(view_, start_uri_.c_str());
 }
 
 AppWindow::~AppWindow() {
@@ -187,6 +190,26 @@ void AppWindow::close() {
 void AppWindow::evaluate(const std::string& script) {
   webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
+}
+
+void AppWindow::load_restarted_page() {
+  webkit_web_view_load_uri(view_, restarted_page_uri(start_uri_).c_str());
+}
+
+void AppWindow::show_unrecoverable() {
+  GtkWidget* box = gtk_message_dialog_new(window_, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                          GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", "页面进程反复意外退出，无法恢复");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", "窗口将关闭。请重新启动程序。");
+  gtk_window_set_title(GTK_WINDOW(box), "页面无法恢复");
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CLOSE);
+  // Any answer, the close button or the window manager's, closes the window. The
+  // message goes first: while a modal window is up, GTK ignores the request to close
+  // the window under it.
+  g_signal_connect(box, "response", G_CALLBACK(+[](GtkWidget* message, gint, AppWindow* self) {
+                     gtk_widget_destroy(message);
+                     self->close();
+                   }), this);
+  gtk_widget_show(box);
 }
 
 void AppWindow::start_dragging() {
@@ -289,6 +312,14 @@ void AppWindow::on_destroy(GtkWidget*, AppWindow* self) {
 
 void AppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, AppWindow* self) {
   if (event == WEBKIT_LOAD_COMMITTED) self->app_.page_reset(*self);
+}
+
+void AppWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                          AppWindow* self) {
+  const char* words = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it exceeded its memory limit"
+                      : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "ended by the program"
+                                                                       : "crashed";
+  self->app_.page_process_ended(*self, words);
 }
 
 bool AppWindow::shows_app_page() const {

@@ -33,6 +33,10 @@ class AppWindow {
   void start_dragging();
   void toggle_maximize();
   void toggle_inspector();
+  // Loads the window's own page again, flagged as restarted, after its web process ended.
+  void load_restarted_page();
+  // The page cannot be brought back: a plain native message, whose answer closes the window.
+  void show_unrecoverable();
 
  private:
   static gboolean on_button_press(GtkWidget*, GdkEventButton* event, AppWindow* self);
@@ -41,6 +45,7 @@ class AppWindow {
   static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, AppWindow* self);
   static void on_destroy(GtkWidget*, AppWindow* self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, AppWindow* self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, AppWindow* self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    AppWindow* self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -50,6 +55,7 @@ class AppWindow {
   Application& app_;
   std::string label_;
   std::string page_key_;
+  std::string start_uri_;  // the page the window was made for
   bool decorated_ = true;
   bool resizable_ = true;
   GtkWindow* window_ = nullptr;

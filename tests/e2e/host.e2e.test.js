@@ -2,7 +2,7 @@
 // path, the single-instance hand-over and the command channel's checks.
 import { test, describe, after, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync, renameSync, existsSync, mkdtempSync } from 'node:fs';
+import { mkdirSync, writeFileSync, renameSync, existsSync, mkdtempSync, readdirSync, readFileSync } from 'node:fs';
 import { spawn, spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { join, dirname } from 'node:path';
@@ -285,6 +285,124 @@ describe('later starts while the first is still loading', () => {
     } finally {
       await app.quit();
       removeTree(workDir);
+    }
+  });
+});
+
+// The program's web processes: its descendants that run WebKitWebProcess.
+function webProcesses(app) {
+  const children = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch { /* gone */ }
+  }
+  const found = [];
+  const queue = [app.programPid()];
+  while (queue.length) {
+    for (const child of children.get(queue.shift()) || []) {
+      queue.push(child);
+      try {
+        if (readFileSync(`/proc/${child}/cmdline`, 'utf8').includes('WebKitWebProcess')) found.push(child);
+      } catch { /* gone */ }
+    }
+  }
+  return found;
+}
+
+describe('the page\'s web process ends', () => {
+  const RESTARTED = '页面进程意外退出，视图已重新加载';
+  const dir = mkdtempSync(join(tmpdir(), 'quirn-crash-'));
+  const file = join(dir, 'kept.md');
+  writeFileSync(file, '# Kept\n');
+
+  const crashLines = (app) => app.stderr().split('\n').filter((l) => l.includes('the web process of window "main" ended'));
+  // Where an element of the page is on the screen (the page fills the frameless window).
+  async function screenRect(app, id) {
+    const r = await app.exec((i) => document.getElementById(i).getBoundingClientRect().toJSON(), id);
+    const g = app.geometry();
+    return { x: Math.round(g.x + r.x), y: Math.round(g.y + r.y), width: Math.round(r.width), height: Math.round(r.height) };
+  }
+  // Kills the page's web process. WebDriver ends its session with it, so from here on
+  // the test sees the page only on the screen.
+  async function crash(app) {
+    const killed = webProcesses(app);
+    assert.ok(killed.length > 0, 'no web process found');
+    for (const pid of killed) process.kill(pid, 'SIGKILL');
+    await waitUntil(() => webProcesses(app).some((pid) => !killed.includes(pid)), { timeout: 20000 });
+  }
+  // Alike but for the text's smoothing; a toast over the page differs by far more.
+  const sameLook = (a, b) => a.length === b.length && a.every((v, i) => Math.abs(v - b[i]) <= 40);
+  const toastShows = (app, rect, look) => waitUntil(() => sameLook([...app.grab(rect)], look), { timeout: 20000, interval: 50 });
+
+  // What the screen settles on in `rect` (the page may still be fading in).
+  async function settledGrab(app, rect) {
+    let last = null;
+    return waitUntil(() => {
+      const previous = last;
+      last = [...app.grab(rect)];
+      return previous && sameLook(last, previous) && last;
+    }, { interval: 250 });
+  }
+
+  // The restart toast as it looks on the screen, drawn by the page before its process ends.
+  async function restartToastLook(app) {
+    const place = (text) => app.exec((t) => {
+      const toast = document.getElementById('toast');
+      toast.style.transition = 'none';
+      toast.textContent = t;
+      toast.classList.toggle('on', Boolean(t));
+    }, text);
+    await place(RESTARTED);
+    const rect = await screenRect(app, 'toast');
+    const look = await settledGrab(app, rect);
+    await place('');
+    assert.ok(!sameLook(await settledGrab(app, rect), look), 'the toast cannot be told from the page under it');
+    return { rect, look };
+  }
+
+  test('the page is reloaded, says so in a toast, and its close button works', async () => {
+    const app = await startApp({ args: [file] });
+    try {
+      await waitFor(app, () => document.querySelectorAll('#tabs .tab').length === 1);
+      const toast = await restartToastLook(app);
+      const close = await screenRect(app, 'win-close');
+      await crash(app);
+      await toastShows(app, toast.rect, toast.look);
+      assert.deepEqual(crashLines(app), ['quirn: the web process of window "main" ended (crashed); reloading its page']);
+      app.x11('mousemove', String(close.x + close.width / 2), String(close.y + close.height / 2));
+      app.x11('click', '1');
+      await waitUntil(() => app.programPid() === null, { timeout: 10000 });
+    } finally {
+      await app.quit();
+    }
+  });
+
+  test('a page that keeps crashing is given up on with a message whose answer closes the window', async () => {
+    const app = await startApp();
+    try {
+      const toast = await restartToastLook(app);
+      for (let i = 0; i < 3; i++) {
+        await crash(app);
+        await toastShows(app, toast.rect, toast.look);
+        // Gone again, so that the next one is not taken for this one.
+        await waitUntil(() => !sameLook([...app.grab(toast.rect)], toast.look));
+      }
+      const killed = webProcesses(app);
+      for (const pid of killed) process.kill(pid, 'SIGKILL');
+      const message = await waitUntil(() => app.x11('search', '--onlyvisible', '--name', '^页面无法恢复$').stdout.trim());
+      const lines = crashLines(app);
+      assert.equal(lines.length, 4, lines.join('\n'));
+      assert.match(lines[3], /ended too often to reload again$/);
+      app.x11('windowactivate', '--sync', message);
+      app.x11('key', '--delay', '50', 'Return');
+      await waitUntil(() => app.programPid() === null, { timeout: 10000 });
+    } finally {
+      await app.quit();
     }
   });
 });

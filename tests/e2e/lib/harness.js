@@ -126,6 +126,9 @@ export async function startApp(options = {}) {
   const url = `http://127.0.0.1:${port}`;
   const app = {
     workDir, env, display: xvfb.display, browserLog, driver: null,
+    // WebKitWebDriver starts the program with its own standard error, so this is
+    // the program's standard error too (and the web processes').
+    stderr: () => driverLog,
     async quit() {
       try { if (this.driver) await this.driver.quit(); } catch { /* already gone */ }
       for (const p of [driverProc, wm, xvfb.proc]) { try { p.kill('SIGTERM'); } catch { /* gone */ } }
@@ -179,6 +182,11 @@ export async function startApp(options = {}) {
     }
     return null;
   };
+  // The screen's pixels in a rectangle, as RGB bytes: what the user sees, even when
+  // WebDriver cannot reach the page (it ends its session when the page's process dies).
+  app.grab = ({ x, y, width, height }) => spawnSync('python3', ['-c', GRAB_PIXELS, ...[x, y, width, height].map(String)], {
+    env, maxBuffer: 64 << 20,
+  }).stdout;
   app.visibleWindowCount = () =>
     app.x11('search', '--onlyvisible', '--name', '^Quirn Markdown Reader$').stdout.trim().split('\n').filter(Boolean).length;
   app.openedInBrowser = () => (existsSync(browserLog) ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean) : []);
@@ -191,6 +199,23 @@ export async function startApp(options = {}) {
   };
   return app;
 }
+
+const GRAB_PIXELS = `
+import ctypes, sys
+x11 = ctypes.cdll.LoadLibrary('libX11.so.6')
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+d = x11.XOpenDisplay(None)
+x, y, w, h = map(int, sys.argv[1:5])
+img = x11.XGetImage(d, x11.XDefaultRootWindow(d), x, y, w, h, 0xffffffff, 2)
+sys.stdout.buffer.write(b''.join(x11.XGetPixel(img, i, j).to_bytes(4, 'little')[:3] for j in range(h) for i in range(w)))
+`;
 
 /**
  * Best-effort removal of a test's folder: a program that closed itself may still

@@ -6,6 +6,7 @@ import { isDesktop, bridgeMember } from './bridge.js';
 import { installCopyHandler, installPageGuards } from './page-guards.js';
 import { closeAbout, setupAboutPanel } from './about-panel.js';
 import { setupWindowChrome } from './window-chrome.js';
+import './restart-notice.js'; // says so in a toast when the host has restarted the page
 import { createGlobalKeydownHandler } from './shortcuts.js';
 import { setupOutline, enableSidebarTransitions, toggleSidebar } from '../reading/outline.js';
 import { setupSearch, toggleSearch } from '../reading/search.js';

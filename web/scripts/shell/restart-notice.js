@@ -1,0 +1,22 @@
+// The host reloads the page with "restarted" in its address when the page's web process
+// ended under it. Said once in a toast; the flag is dropped at once, so that a later
+// reload of the page stays silent.
+import { showToast } from './toast.js';
+
+export const RESTARTED_FLAG = 'restarted';
+export const RESTARTED_MESSAGE = '页面进程意外退出，视图已重新加载';
+
+export function announceRestart(win = window) {
+  const url = new URL(win.location.href);
+  if (!url.searchParams.has(RESTARTED_FLAG)) return false;
+  showToast(RESTARTED_MESSAGE);
+  url.searchParams.delete(RESTARTED_FLAG);
+  try {
+    win.history.replaceState(win.history.state, '', url.pathname + url.search + url.hash);
+  } catch {
+    // A page that may not rewrite its address keeps the flag; the toast was what mattered.
+  }
+  return true;
+}
+
+announceRestart();
