@@ -1,6 +1,7 @@
-// Front-end build. The output folder is what the host embeds: the two pages, the
-// hashed script and style bundles (with KaTeX's fonts), the logo and the PDF-fallback
-// library. The host's build passes the output folder in QUIRN_WEB_OUT.
+// Front-end build. The output folder is what the host embeds, every file of it
+// (tools/embed_assets.cpp walks it whole): the two pages, the hashed script and style
+// bundles (with the fonts), the logo, the code themes and the PDF-fallback library.
+// The host's build passes the output folder in QUIRN_WEB_OUT.
 import { defineConfig } from 'vite';
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
@@ -84,8 +85,10 @@ export default defineConfig({
         'pdf-export': resolve(here, 'web/pdf-export.html'),
       },
       output: {
-        // One script bundle for the main page: later code-splitting would add
-        // files the host has to embed without anyone noticing.
+        // One script bundle for the main page, for now. A chunk split off by a dynamic
+        // import() lands in assets/ like the bundle and is embedded with it; what it
+        // takes is a place in the page that can wait for the chunk (the renderer, say,
+        // is called synchronously today).
         inlineDynamicImports: false,
         manualChunks: undefined,
       },

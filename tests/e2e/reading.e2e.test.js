@@ -261,7 +261,7 @@ describe('reading view in the real window', () => {
     })), { marks: 0, field: '', counter: '0/0' });
   });
 
-  test('code is coloured by the code theme, which comes from the program itself like everything the page loads', async () => {
+  test('code is coloured by the code theme; every offered theme, like all the page loads, comes from the program itself', async () => {
     const page = await app.exec(() => {
       const theme = document.getElementById('hljs-theme');
       const code = document.querySelector('#content pre code.language-js');
@@ -279,5 +279,17 @@ describe('reading view in the real window', () => {
     for (const address of page.loaded) assert.ok(address.startsWith(`${page.origin}/`), address);
     // github-dark's keyword (#ff7b72) and string (#a5d6ff) colours.
     assert.deepEqual(page.colours, [['hljs-keyword', 'rgb(255, 123, 114)'], ['hljs-string', 'rgb(165, 214, 255)']]);
+
+    // Every theme the settings offer is embedded and served as a stylesheet under its name
+    // (a missing file would come back as the page itself).
+    const served = await app.execAsync(function (done) {
+      const names = [...document.querySelectorAll('#set-hljs-theme option')].map((o) => o.value);
+      Promise.all(names.map((name) => fetch(`/lib/hljs/${name}.min.css`).then(async (r) => {
+        const text = await r.text();
+        return [name, r.status, r.headers.get('content-type'), text.includes('.hljs{') || text.includes('.hljs {')];
+      }))).then(done, (e) => done(String(e)));
+    });
+    assert.deepEqual(served, ['github-dark', 'github', 'monokai', 'nord', 'one-dark']
+      .map((name) => [name, 200, 'text/css; charset=utf-8', true]));
   });
 });
