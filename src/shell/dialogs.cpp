@@ -50,13 +50,38 @@ std::string chosen_paths(GtkFileChooser* chooser, bool multiple) {
   return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// A dialog answers from inside the key or click event that confirmed it, and GTK
+// still hands that event on to the dialog's widgets afterwards: destroyed there and
+// then, they would receive it unrealized. So dialogs are let go of only once the
+// event is over.
+void release_later(gpointer object) {
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        g_object_unref(data);
+        return G_SOURCE_REMOVE;
+      },
+      object);
+}
+
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* pending = static_cast<PendingDialog*>(data);
   const std::string answer =
       response == GTK_RESPONSE_ACCEPT ? chosen_paths(GTK_FILE_CHOOSER(dialog), pending->multiple) : "null";
   pending->reply(true, answer);
-  g_object_unref(pending->chooser);
+  g_signal_handlers_disconnect_by_data(pending->chooser, pending);
+  release_later(pending->chooser);
   delete pending;
+}
+
+void on_message_response(GtkWidget* box, gint, gpointer) {
+  gtk_widget_hide(box);
+  g_idle_add(
+      [](gpointer data) -> gboolean {
+        gtk_widget_destroy(GTK_WIDGET(data));
+        g_object_unref(data);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(box));
 }
 
 void show_file_dialog(AppWindow& caller, const DialogOptions& options, bool save, Reply reply) {
@@ -111,7 +136,9 @@ void run_dialog_command(Application& app, AppWindow& caller, const std::string& 
     const std::string text = args.contains("message") && args["message"].is_string() ? args["message"].get<std::string>() : "";
     GtkWidget* box = gtk_message_dialog_new(caller.gtk_window(), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO,
                                             GTK_BUTTONS_OK, "%s", text.c_str());
-    g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+    const std::string title = parse_dialog_options(options).title;
+    gtk_window_set_title(GTK_WINDOW(box), !title.empty() ? title.c_str() : app.context().config.product_name.c_str());
+    g_signal_connect(box, "response", G_CALLBACK(on_message_response), nullptr);
     gtk_widget_show(box);
     reply(true, "null");
     return;

@@ -203,10 +203,11 @@ void AppWindow::show_unrecoverable() {
   gtk_window_set_title(GTK_WINDOW(box), "页面无法恢复");
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_CLOSE);
   // Any answer, the close button or the window manager's, closes the window. The
-  // message goes first: while a modal window is up, GTK ignores the request to close
-  // the window under it.
+  // message is hidden first: while a modal window is up, GTK ignores the request to
+  // close the window under it. It is destroyed with the window, after the event that
+  // answered it is over.
   g_signal_connect(box, "response", G_CALLBACK(+[](GtkWidget* message, gint, AppWindow* self) {
-                     gtk_widget_destroy(message);
+                     gtk_widget_hide(message);
                      self->close();
                    }), this);
   gtk_widget_show(box);

@@ -45,9 +45,23 @@ describe('native file dialogs', () => {
     assert.deepEqual(await cancelled, { ok: true, value: null });
   });
 
+  test('message: shown with its title, Return closes it', async () => {
+    assert.deepEqual(await app.invoke('plugin:dialog|message', { message: 'Saved.', options: { title: 'Notice' } }), { ok: true, value: null });
+    await answerDialog('Notice', [{ key: 'Return' }]);
+    await waitUntil(() => !app.x11('search', '--onlyvisible', '--name', '^Notice$').stdout.trim());
+  });
+
   test('save: the suggested name is prefilled and the chosen path answered', async () => {
     const answer = app.invoke('plugin:dialog|save', { options: { defaultPath: 'suggested.md' } });
     await answerDialog('Save', [{ key: 'ctrl+a' }, { type: join(app.workDir, 'saved-here.md') }, { key: 'Return' }]);
     assert.deepEqual(await answer, { ok: true, value: join(app.workDir, 'saved-here.md') });
+  });
+
+  // Runs last: the dialogs above, answered with the keyboard, leave no GTK complaint
+  // (such as a key event handed to a dialog already destroyed) on standard error.
+  test('no GTK warnings on standard error', async () => {
+    await new Promise((r) => setTimeout(r, 500));
+    const complaints = app.stderr().split('\n').filter((l) => /Gtk-(CRITICAL|WARNING)|WIDGET_REALIZED_FOR_EVENT/.test(l));
+    assert.deepEqual(complaints, []);
   });
 });
