@@ -1,0 +1,39 @@
+// The DOM-free rendering steps exactly as the reading area runs them (sanitising, which
+// needs a DOM, is left out), timed one by one. Shared by the JavaScriptCore bundle and the
+// Node comparison run of fuzz/render-speed.mjs, so both engines run the same code.
+import { extractMath } from '../../web/scripts/reading/extract-math.js';
+import { parseMarkdown } from '../../web/scripts/reading/markdown-renderer.js';
+import { renderMath } from '../../web/scripts/reading/render-math.js';
+import { resolveImageAssets } from '../../web/scripts/reading/resolve-image-assets.js';
+import { appState } from '../../web/scripts/shell/state.js';
+
+export const STEP_NAMES = ['extract', 'parse', 'math', 'images'];
+
+// A few local images, so that image resolution rewrites addresses as it does for a real folder.
+Object.assign(appState.assets, {
+  'a.png': 'blob:quirn/a', 'b.jpg': 'blob:quirn/b', 'image.png': 'blob:quirn/image', '中文.png': 'blob:quirn/cjk',
+});
+
+// Milliseconds per step and the HTML length; `now` is the engine's clock in milliseconds.
+export function timeSteps(text, now) {
+  const times = {};
+  const t0 = now();
+  const { md, m } = extractMath(text);
+  const t1 = now();
+  const parsed = parseMarkdown(md, { guessLanguagesLater: true });
+  const t2 = now();
+  const typeset = renderMath(parsed, m);
+  const t3 = now();
+  const resolved = resolveImageAssets(typeset);
+  const t4 = now();
+  [times.extract, times.parse, times.math, times.images] = [t1 - t0, t2 - t1, t3 - t2, t4 - t3];
+  return { times, html: resolved };
+}
+
+// Warms the engine's compilers on an ordinary document before the first timed input.
+export const WARM_UP_DOCUMENT = [
+  '# Title', '', 'Some *emphasis*, **strong**, ~~struck~~, `code`, $x^2$ and a [link](a.md).', '',
+  '$$\\int_0^1 f(x)\\,dx$$', '', '```js', 'const a = 1;', '```', '', '```', 'plain text', '```', '',
+  '| a | b |', '|---|---|', '| 1 | 2 |', '', '- [ ] task', '- item <b>html</b>', '', '> quote', '',
+  '![img](a.png) <img src="b.jpg"> https://example.com www.example.com', '',
+].join('\n').repeat(20);
