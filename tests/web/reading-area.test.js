@@ -122,7 +122,7 @@ test('a failure in the deferred frame is shown the same way', (t) => {
   const doc = record('z'.repeat(LARGE_DOCUMENT_LENGTH + 1));
   appState.active = doc.id;
   renderActiveDocument(doc);
-  t.mock.method(markdownEngine, 'render', () => { throw new Error('late'); });
+  t.mock.method(markdownEngine, 'parse', () => { throw new Error('late'); });
   page.runFrame();
   page.runFrame();
   assert.equal(statusParagraph().text, '渲染错误：late');

@@ -8,6 +8,8 @@ import { activateFile, syncEditorToFile } from './activation.js';
 import { renderTabs } from './tab-strip.js';
 import { clearOutline } from '../reading/outline.js';
 import { forgetSearchMarks } from '../reading/search.js';
+import { stopRendering } from '../reading/reading-area.js';
+import { stopBackgroundHighlight } from '../reading/background-highlight.js';
 
 // The active document is going away: its editor is closed without taking its text anywhere.
 export function leaveEditorOfClosedDocument() {
@@ -26,6 +28,8 @@ export function showWelcome() {
   content.innerHTML = '';
   byId('welcome').style.display = 'flex';
   byId('wc').textContent = '';
+  stopRendering();
+  stopBackgroundHighlight();
   clearOutline();
   forgetSearchMarks();
   // The source editor's last text (and its undo history) would outlive the document.

@@ -127,3 +127,15 @@ export const markdownEngine = createEngine();
 export function parseMarkdown(md, { guessLanguagesLater = false } = {}) {
   return markdownEngine.render(md, { guessLater: guessLanguagesLater });
 }
+
+// The same in two halves, for a document shown a part at a time: the whole text is parsed
+// once (link definitions anywhere apply everywhere), and any run of whole top-level blocks
+// is then written out on its own.
+export function parseMarkdownBlocks(md, { guessLanguagesLater = false } = {}) {
+  const env = { guessLater: guessLanguagesLater };
+  return { tokens: markdownEngine.parse(md, env), env };
+}
+
+export function renderMarkdownBlocks(tokens, env) {
+  return markdownEngine.renderer.render(tokens, markdownEngine.options, env);
+}

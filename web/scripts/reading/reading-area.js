@@ -1,13 +1,14 @@
 // Writes a document into the reading area as one article, then rebuilds the outline and
 // the footer's word count.
-import { appState } from '../shell/state.js';
+import { appState, viewState } from '../shell/state.js';
 import { byId, countWords, escapeHtml } from '../shell/helpers.js';
-import { renderMarkdown } from './render-markdown.js';
+import { renderMarkdown, renderMarkdownInParts } from './render-markdown.js';
 import { buildToc } from './outline.js';
 import { timedStep } from './render-timing.js';
 import { blocksToGuess, highlightInBackground } from './background-highlight.js';
 
-// Strictly longer texts get a placeholder painted first; the render itself is not split.
+// Strictly longer texts get a placeholder painted first and are written out a part at a
+// time, one part a frame, so the page keeps answering while they render.
 export const LARGE_DOCUMENT_LENGTH = 200000;
 
 export function wordCountText(text) {
@@ -22,24 +23,70 @@ function errorMessage(error) {
   return error instanceof Error ? error.message : String(error);
 }
 
+function showRenderError(error) {
+  byId('content').innerHTML = statusArticle('--red', `渲染错误：${escapeHtml(errorMessage(error))}`);
+}
+
+function finishRender(doc) {
+  timedStep('outline', buildToc);
+  byId('wc').textContent = wordCountText(doc.text);
+  highlightInBackground(blocksToGuess(byId('content')));
+}
+
 function renderNow(doc) {
-  const content = byId('content');
   let html;
   try {
     html = renderMarkdown(doc.text, { guessLanguagesLater: true });
   } catch (error) {
-    content.innerHTML = statusArticle('--red', `渲染错误：${escapeHtml(errorMessage(error))}`);
+    showRenderError(error);
     return;
   }
   timedStep('insert', () => {
-    content.innerHTML = `<article class="prose">${html}</article>`;
+    byId('content').innerHTML = `<article class="prose">${html}</article>`;
   });
-  timedStep('outline', buildToc);
-  byId('wc').textContent = wordCountText(doc.text);
-  highlightInBackground(blocksToGuess(content));
+  finishRender(doc);
+}
+
+// A render goes on only while its document is the active one and no later render began.
+function isCurrent(doc, run) {
+  return appState.active === doc.id && viewState.renderRun === run;
+}
+
+// The turn after the next frame: the part just written has been laid out and painted.
+function afterNextFrame(work) {
+  requestAnimationFrame(() => setTimeout(work, 0));
+}
+
+function renderInParts(doc, run) {
+  let parts;
+  let article = null;
+  const writePart = (i) => {
+    if (!isCurrent(doc, run)) return;
+    let html;
+    try {
+      if (!parts) parts = renderMarkdownInParts(doc.text, { guessLanguagesLater: true });
+      html = parts.html(i);
+    } catch (error) {
+      showRenderError(error);
+      return;
+    }
+    timedStep('insert', () => {
+      if (article) {
+        article.insertAdjacentHTML('beforeend', html);
+      } else {
+        byId('content').innerHTML = `<article class="prose">${html}</article>`;
+        article = byId('content').firstElementChild;
+      }
+    });
+    if (i + 1 < parts.length) afterNextFrame(() => writePart(i + 1));
+    else finishRender(doc);
+  };
+  writePart(0);
 }
 
 export function renderActiveDocument(doc) {
+  viewState.renderRun += 1;
+  const run = viewState.renderRun;
   const content = byId('content');
   if (!doc.loaded) {
     content.innerHTML = statusArticle('--text3', '加载中...');
@@ -47,13 +94,15 @@ export function renderActiveDocument(doc) {
   }
   if (doc.text.length > LARGE_DOCUMENT_LENGTH) {
     content.innerHTML = statusArticle('--text3', '正在渲染大文件...');
-    // The placeholder must be painted before the long render blocks the page. An
-    // animation frame runs just before its paint, so render in the frame after.
-    // Another document may have been activated meanwhile: leave it alone.
-    requestAnimationFrame(() => requestAnimationFrame(() => {
-      if (appState.active === doc.id) renderNow(doc);
-    }));
+    // The placeholder must be painted before the first part is worked on. An animation
+    // frame runs just before its paint, so start in the frame after.
+    requestAnimationFrame(() => requestAnimationFrame(() => renderInParts(doc, run)));
     return;
   }
   renderNow(doc);
+}
+
+// Closing the shown document ends a render still under way.
+export function stopRendering() {
+  viewState.renderRun += 1;
 }

@@ -1,20 +1,46 @@
 // The page's one Markdown renderer: reading area, split preview and exports all use it.
 // Steps, always in this order: cut out math, parse, typeset, resolve images, sanitise.
-import { parseMarkdown } from './markdown-renderer.js';
+import { parseMarkdown, parseMarkdownBlocks, renderMarkdownBlocks } from './markdown-renderer.js';
 import { extractMath } from './extract-math.js';
-import { renderMath } from './render-math.js';
+import { mathTypesetter, renderMath } from './render-math.js';
 import { resolveImageAssets } from './resolve-image-assets.js';
 import { sanitizeHtml } from './sanitize-html.js';
 import { timedStep } from './render-timing.js';
+import { splitBlocks } from './block-parts.js';
+
+function finish(html, typeset) {
+  const typesetHtml = timedStep('math', () => typeset(html));
+  const resolved = timedStep('images', () => resolveImageAssets(typesetHtml));
+  return timedStep('sanitize', () => sanitizeHtml(resolved));
+}
 
 // `guessLanguagesLater`: see parseMarkdown; only the reading area, which colours such
 // blocks itself afterwards, asks for it.
 export function renderMarkdown(text, { guessLanguagesLater = false } = {}) {
   const { md, m } = timedStep('extract-math', () => extractMath(text));
   const parsed = timedStep('parse', () => parseMarkdown(md, { guessLanguagesLater }));
-  const typeset = timedStep('math', () => renderMath(parsed, m));
-  const resolved = timedStep('images', () => resolveImageAssets(typeset));
-  return timedStep('sanitize', () => sanitizeHtml(resolved));
+  return finish(parsed, mathTypesetter(m));
+}
+
+// Part sizes in characters of text: a first screen, then enough to keep each turn short.
+export const FIRST_PART_SIZE = 8000;
+export const PART_SIZE = 32000;
+
+// renderMarkdown a part at a time: parts.length parts, parts.html(i) the HTML of part i.
+// Joined, the parts are the HTML renderMarkdown answers, up to white space between blocks.
+export function renderMarkdownInParts(text, { guessLanguagesLater = false, firstSize = FIRST_PART_SIZE, size = PART_SIZE } = {}) {
+  const { md, m } = timedStep('extract-math', () => extractMath(text));
+  const { tokens, env } = timedStep('parse', () => parseMarkdownBlocks(md, { guessLanguagesLater }));
+  const ranges = splitBlocks(tokens, { firstSize, size });
+  const typeset = mathTypesetter(m);
+  return {
+    length: ranges.length,
+    html(i) {
+      const [start, end] = ranges[i];
+      const parsed = timedStep('parse', () => renderMarkdownBlocks(tokens.slice(start, end), env));
+      return finish(parsed, typeset);
+    },
+  };
 }
 
 export { extractMath, renderMath, resolveImageAssets };

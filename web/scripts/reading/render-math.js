@@ -30,8 +30,23 @@ const PLACEHOLDER = /%%M\d+%%/g;
 // on a large document), and could put a later formula into an earlier one's output.
 // Placeholder-like text that names no formula stays as written.
 export function renderMath(html, mathList) {
-  if (mathList.length === 0) return html;
+  return mathTypesetter(mathList)(html);
+}
+
+// renderMath for a document written out in parts: each formula is typeset once, when its
+// placeholder first turns up.
+export function mathTypesetter(mathList) {
+  const formulas = new Map(mathList.map((formula) => [formula.k, formula]));
   const outputs = new Map();
-  for (const { k, c, d } of mathList) outputs.set(k, typesetFormula(c, d === 1));
-  return html.replace(PLACEHOLDER, (placeholder) => (outputs.has(placeholder) ? outputs.get(placeholder) : placeholder));
+  const outputFor = (placeholder) => {
+    if (!outputs.has(placeholder)) {
+      const { c, d } = formulas.get(placeholder);
+      outputs.set(placeholder, typesetFormula(c, d === 1));
+    }
+    return outputs.get(placeholder);
+  };
+  return (html) => {
+    if (formulas.size === 0) return html;
+    return html.replace(PLACEHOLDER, (placeholder) => (formulas.has(placeholder) ? outputFor(placeholder) : placeholder));
+  };
 }

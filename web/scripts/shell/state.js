@@ -72,7 +72,9 @@ export function createViewState() {
     splitSyncing: false,
     splitDebounce: null,
     toObs: null,
-    // Counts background highlighting runs; a run whose number is no longer current stops.
+    // Count renders of the reading area and background highlighting runs; a render or run
+    // whose number is no longer current stops.
+    renderRun: 0,
     highlightRun: 0,
     pdfExportRunning: false,
     wysiwygEditor: null,

@@ -1,0 +1,141 @@
+import { test, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { installReadingDom } from './support/reading-env.js';
+import { canonicalHtml } from './support/canonical-html.js';
+import { mixedDocument } from './support/mixed-documents.js';
+import { appState, viewState } from '../../web/scripts/shell/state.js';
+import { renderMarkdown, renderMarkdownInParts } from '../../web/scripts/reading/render-markdown.js';
+import { markdownEngine } from '../../web/scripts/reading/markdown-renderer.js';
+import { openElementBalance, splitBlocks } from '../../web/scripts/reading/block-parts.js';
+import { LARGE_DOCUMENT_LENGTH, renderActiveDocument } from '../../web/scripts/reading/reading-area.js';
+import { showWelcome } from '../../web/scripts/documents/closing.js';
+
+let page;
+const byId = (id) => document.getElementById(id);
+
+beforeEach(() => {
+  page = installReadingDom();
+  appState.active = null;
+  viewState.viewMode = 'preview';
+  viewState.toObs = null;
+});
+
+function joinedParts(text, sizes) {
+  const parts = renderMarkdownInParts(text, sizes);
+  return { count: parts.length, html: Array.from({ length: parts.length }, (_, i) => parts.html(i)).join('') };
+}
+
+// Documents whose blocks reach across part boundaries in every way the parser allows.
+const DOCUMENTS = {
+  'link definitions after their use': '[a][x] and ![i][y]\n\n- item\n\n[x]: https://a.example\n[y]: pic.png "t"',
+  'raw HTML around Markdown blocks': '<div align="center">\n\n![logo](logo.png)\n\nText\n\n</div>\n\n# After\n\n<details><summary>s</summary>\n\n- x\n\n</details>',
+  'an inline element left open': 'a <b>bold\n\nstill bold?\n\n</b> done\n\nnext',
+  'formulas in many blocks': '$$x^2$$\n\n# $a$ heading\n\n$b$ and $$c$$\n\n- $d$\n\n| $e$ | f |\n|---|---|\n| 1 | 2 |',
+  'tight and loose lists, quotes, tables': '- a\n- b\n\n1. x\n\n2. y\n\n> q\n> > r\n\n| a |\n|:-:|\n| b |\n\n```js\nlet a;\n```\n\n    code',
+  'generated mixed document': mixedDocument(7, 120),
+};
+
+test('parts joined are the whole render', async (t) => {
+  for (const [name, text] of Object.entries(DOCUMENTS)) {
+    await t.test(name, () => {
+      const whole = canonicalHtml(renderMarkdown(text));
+      const finest = joinedParts(text, { firstSize: 1, size: 1 });
+      assert.ok(finest.count > 1 || name === 'raw HTML around Markdown blocks');
+      assert.equal(canonicalHtml(finest.html), whole);
+      assert.equal(canonicalHtml(joinedParts(text, { firstSize: 100, size: 400 }).html), whole);
+    });
+  }
+});
+
+test('raw HTML keeps its blocks in one part until its elements close', () => {
+  const text = DOCUMENTS['raw HTML around Markdown blocks'];
+  const tokens = markdownEngine.parse(text, {});
+  const texts = splitBlocks(tokens, { firstSize: 1, size: 1 })
+    .map(([start, end]) => tokens.slice(start, end).map((token) => token.content).join(''));
+  assert.equal(texts.length, 3);
+  assert.match(texts[0], /^<div[\s\S]*<\/div>/);
+  assert.equal(texts[1], 'After');
+  assert.match(texts[2], /^<details>[\s\S]*<\/details>/);
+});
+
+test('open element balance of raw HTML', async (t) => {
+  const cases = [
+    ['<div align="center">', 1], ['</div>', -1], ['<div><p>x</p></div>', 0], ['<br><img src="a.png"><hr>', 0],
+    ['<span/>', 0], ['<!-- <div> -->', 1], ['a < b > c', 0], ['<DETAILS><Summary>s</Summary>', 1],
+  ];
+  for (const [html, balance] of cases) await t.test(html, () => assert.equal(openElementBalance(html), balance));
+});
+
+test('every token lands in exactly one part; sizes are honoured between blocks', () => {
+  const tokens = markdownEngine.parse(mixedDocument(3, 60), {});
+  const ranges = splitBlocks(tokens, { firstSize: 500, size: 2000 });
+  assert.equal(ranges[0][0], 0);
+  assert.equal(ranges.at(-1)[1], tokens.length);
+  ranges.slice(1).forEach(([start], i) => assert.equal(start, ranges[i][1]));
+  for (const [, end] of ranges.slice(0, -1)) assert.equal(tokens[end - 1].level, 0);
+  assert.equal(splitBlocks([], { firstSize: 1, size: 1 }).length, 1);
+});
+
+function largeDocument(title) {
+  const blocks = [`# ${title}`];
+  for (let i = 0; blocks.join('\n\n').length <= LARGE_DOCUMENT_LENGTH; i += 1) {
+    blocks.push(`## Part ${i}`, `Paragraph ${i} with **bold** text and $x_${i}$. `.repeat(40));
+  }
+  blocks.push('## Last');
+  return { id: Math.random(), name: 'big.md', text: blocks.join('\n\n'), loaded: true };
+}
+
+// Frames run by hand; the turn after each frame by the real timers.
+async function nextPart() {
+  page.runFrame();
+  await new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+test('a large document is written a part a frame, then outline and count follow', async () => {
+  const doc = largeDocument('Big');
+  appState.active = doc.id;
+  renderActiveDocument(doc);
+  page.runFrame();
+  page.runFrame();
+  const article = byId('content').querySelector('article');
+  assert.equal(article.querySelector('h1').id, 'big');
+  assert.equal(byId('wc').textContent, '', 'the count follows the last part');
+  const sizes = [article.children.length];
+  for (let turns = 0; turns < 200 && !byId('wc').textContent; turns += 1) {
+    await nextPart();
+    sizes.push(byId('content').querySelector('article').children.length);
+  }
+  assert.ok(sizes.length > 3, 'several parts');
+  assert.ok(sizes.every((n, i) => i === 0 || n > sizes[i - 1]), 'each turn adds a part');
+  assert.equal(byId('content').querySelector('article'), article, 'one article throughout');
+  assert.equal(canonicalHtml(article.innerHTML), canonicalHtml(renderMarkdown(doc.text)));
+  assert.equal(byId('toc').querySelectorAll('[data-id]').length, article.querySelectorAll('h1, h2').length);
+});
+
+test('a render under way stops for another document or the welcome screen', async (t) => {
+  const cases = [
+    ['another document', (doc) => {
+      const small = { id: 99, name: 's.md', text: '# Small', loaded: true };
+      appState.active = small.id;
+      renderActiveDocument(small);
+      return () => byId('content').querySelector('h1')?.textContent === 'Small' && !byId('content').textContent.includes('Part 3');
+    }],
+    ['the welcome screen', () => {
+      showWelcome();
+      return () => byId('content').innerHTML === '' && byId('wc').textContent === '';
+    }],
+  ];
+  for (const [name, interrupt] of cases) {
+    await t.test(name, async () => {
+      const doc = largeDocument('Big');
+      appState.active = doc.id;
+      renderActiveDocument(doc);
+      page.runFrame();
+      page.runFrame();
+      await nextPart();
+      const check = interrupt(doc);
+      for (let i = 0; i < 20; i += 1) await nextPart();
+      assert.ok(check());
+    });
+  }
+});
