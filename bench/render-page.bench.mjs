@@ -1,8 +1,9 @@
 // Rendering where the program runs: the real WebKitGTK web view, whose JavaScript engine
 // shows slow paths that Node's hides. Each generated document is opened the way a user
 // opens one while the program runs (a later start of the program with the path), and the
-// page reports: the time from the hand-over to the article being shown and its first frame
-// painted, the page's own "render:*" steps from its performance timeline, and the longest
+// page reports: the time from the hand-over to the whole article being shown (a large
+// document comes a part a frame; the word count comes with its last part) and painted, to
+// its first part, the last frame's own time, the page's own "render:*" steps from its performance timeline, and the longest
 // time the page could not answer (the longest gap between timer and frame ticks). Prints
 // figures; asserts nothing.
 //
@@ -68,7 +69,7 @@ function installProbe(done) {
   const STATUS = ['加载中...', '正在渲染大文件...'];
   const content = document.getElementById('content');
   new MutationObserver(() => {
-    if (!probe.armed || probe.shownAt !== undefined) return;
+    if (!probe.armed || probe.firstAt !== undefined) return;
     const article = content.querySelector(':scope > article.prose');
     if (!article) return;
     const text = article.textContent.trim();
@@ -76,15 +77,27 @@ function installProbe(done) {
       if (text === STATUS[1]) probe.placeholderAt = performance.now();
       return;
     }
+    probe.firstAt = performance.now();
+    if (text.startsWith('渲染错误')) {
+      probe.error = text.slice(0, 120);
+      shown();
+    }
+  }).observe(content, { childList: true });
+  // A large document is written a part at a time; the word count comes with the last part.
+  const count = document.getElementById('wc');
+  new MutationObserver(() => {
+    if (probe.armed && probe.firstAt !== undefined && count.textContent !== '') shown();
+  }).observe(count, { childList: true, characterData: true, subtree: true });
+  // The frame after the one that shows the whole article has started: its layout and
+  // paint are done (up to one frame interval is counted too).
+  function shown() {
+    if (probe.shownAt !== undefined) return;
     probe.shownAt = performance.now();
-    if (text.startsWith('渲染错误')) probe.error = text.slice(0, 120);
-    // The frame after the one that shows the article has started: its layout and paint
-    // are done (up to one frame interval is counted too).
     requestAnimationFrame(() => setTimeout(() => {
       probe.paintedAt = performance.now();
       if (probe.observer) keep(probe.observer.takeRecords());
     }, 0));
-  }).observe(content, { childList: true });
+  }
 
   window.__QUIRN__.event.listen('open-file-from-args', () => {
     if (probe.armed && probe.eventAt === undefined) probe.eventAt = performance.now();
@@ -96,7 +109,7 @@ function armProbe() {
   performance.clearMeasures();
   Object.assign(probe, {
     armed: true, entries: [], longest: 0, lastTick: performance.now(),
-    eventAt: undefined, placeholderAt: undefined, shownAt: undefined, paintedAt: undefined, error: undefined,
+    eventAt: undefined, placeholderAt: undefined, firstAt: undefined, shownAt: undefined, paintedAt: undefined, error: undefined,
   });
   return navigator.userAgent;
 }
@@ -118,6 +131,7 @@ function readProbe() {
   return {
     done: true,
     total: p.paintedAt - p.eventAt,
+    firstPart: p.firstAt - p.eventAt,
     firstFrame: p.paintedAt - p.shownAt,
     longest: p.longest,
     steps,
@@ -177,7 +191,7 @@ function median(values) {
 }
 
 const COLUMNS = [
-  ['document', 26], ['size', 9], ['total', 9], ['1st frame', 9], ['extract-math', 12], ['parse', 9],
+  ['document', 26], ['size', 9], ['total', 9], ['1st part', 9], ['last frame', 10], ['extract-math', 12], ['parse', 9],
   ['parse-hl', 9], ['highlight', 9], ['math', 8], ['images', 8], ['sanitize', 9], ['insert', 8],
   ['outline', 8], ['longest task', 12],
 ];
@@ -193,7 +207,7 @@ function figures(results) {
   const step = (name) => of((r) => r.steps[name]);
   const parse = step('parse');
   return [
-    ms(of((r) => r.total)), ms(of((r) => r.firstFrame)), ms(step('extract-math')), ms(parse),
+    ms(of((r) => r.total)), ms(of((r) => r.firstPart)), ms(of((r) => r.firstFrame)), ms(step('extract-math')), ms(parse),
     ms(parse === undefined ? undefined : of((r) => (r.steps.parse || 0) - (r.steps.highlight || 0))),
     ms(step('highlight')), ms(step('math')), ms(step('images')), ms(step('sanitize')), ms(step('insert')),
     ms(step('outline')), ms(of((r) => r.longest)),
@@ -207,7 +221,8 @@ try {
   console.log(`Rendering in the program's web view: ${programPath}`);
   console.log(`${userAgent}`);
   console.log(`median of ${runs} run(s) per document, cap ${capMs / 1000} s; times in ms, from the hand-over of the path`);
-  console.log('to the first frame painted with the article; parse-hl is parse without highlighting\n');
+  console.log('to the first frame painted with the whole article (1st part: to the first part shown; last frame:\n'
+    + 'that frame alone); parse-hl is parse without highlighting\n');
   console.log(row(COLUMNS.map(([name]) => name)));
   for (const doc of documents) {
     const text = doc.make();

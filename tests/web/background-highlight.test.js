@@ -9,10 +9,15 @@ import {
 } from '../../web/scripts/reading/background-highlight.js';
 
 const byId = (id) => document.getElementById(id);
-const settle = () => new Promise((resolve) => setTimeout(resolve, 20));
+let page;
+// One frame, then the turn after it.
+const settle = () => {
+  page.runFrame();
+  return new Promise((resolve) => setTimeout(resolve, 5));
+};
 
 beforeEach(() => {
-  installReadingDom();
+  page = installReadingDom();
   appState.active = 1;
   viewState.viewMode = 'preview';
   viewState.toObs = null;
@@ -81,7 +86,9 @@ test('the blocks nearest the window go first', async () => {
   const order = [];
   const observer = new window.MutationObserver((records) => records.forEach((r) => order.push(blocks.indexOf(r.target))));
   blocks.forEach((code) => observer.observe(code, { childList: true }));
-  await highlightInBackground(blocks, { now: steppingClock() });
+  const done = highlightInBackground(blocks, { now: steppingClock() });
+  for (let i = 0; i < 4; i += 1) await settle();
+  await done;
   await settle();
   assert.deepEqual(order, [2, 3, 1, 0]);
 });
@@ -92,10 +99,15 @@ test('a later run ends an earlier one; marked blocks stay as they are', async ()
   blocks[2].innerHTML = 'let <mark class="s">v2</mark> = 2;';
   const first = highlightInBackground(blocks, { now: steppingClock() });
   assert.equal(blocks[0].childElementCount > 0, true, 'the first slice runs at once');
+  await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.equal(blocks[1].childElementCount, 0, 'the next slice waits for a frame to be painted');
   await highlightInBackground([]);
+  await settle();
   await first;
   assert.equal(blocks[1].childElementCount, 0, 'the overtaken run stopped');
-  await highlightInBackground(blocks.slice(1), { now: steppingClock() });
+  const second = highlightInBackground(blocks.slice(1), { now: steppingClock() });
+  for (let i = 0; i < 3; i += 1) await settle();
+  await second;
   assert.ok(blocks[1].childElementCount > 0);
   assert.equal(blocks[2].innerHTML, 'let <mark class="s">v2</mark> = 2;');
 });

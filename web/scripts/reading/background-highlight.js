@@ -55,8 +55,10 @@ function byDistanceFromView(blocks) {
     .map((entry) => entry.code);
 }
 
+// The turn after the next frame: back-to-back timer turns would keep the page from
+// painting (and the reader from seeing a scroll) until every block is done.
 function nextTurn(work) {
-  setTimeout(work, 0);
+  requestAnimationFrame(() => setTimeout(work, 0));
 }
 
 // Colours the given blocks in slices. A later call (another render) ends an earlier run.
