@@ -8,6 +8,7 @@
 // to the output folder. Prints figures; asserts nothing.
 //   node fuzz/render-speed.mjs [seconds=60] [output folder=test-output/fuzz-speed]
 //        [--size=150000] [--cap=10] [--jobs=2] [--batch=16] [--seed=N] [--top=12]
+//        [--avoid=TEXT]...   (skip shapes holding TEXT, to look past a slow shape already known)
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -19,11 +20,12 @@ import {
 const STEPS = ['extract', 'parse', 'math', 'images'];
 
 function parseArguments(argv) {
-  const options = { seconds: 60, out: 'test-output/fuzz-speed', size: 150_000, cap: 10, jobs: 2, batch: 16, seed: Date.now() % 2 ** 31, top: 12 };
+  const options = { seconds: 60, out: 'test-output/fuzz-speed', size: 150_000, cap: 10, jobs: 2, batch: 16, seed: Date.now() % 2 ** 31, top: 12, avoid: [] };
   const positional = [];
   for (const arg of argv) {
     const named = /^--(\w+)=(.*)$/.exec(arg);
-    if (named) options[named[1]] = named[1] === 'out' ? named[2] : Number(named[2]);
+    if (named?.[1] === 'avoid') options.avoid.push(named[2]);
+    else if (named) options[named[1]] = named[1] === 'out' ? named[2] : Number(named[2]);
     else positional.push(arg);
   }
   if (positional[0] !== undefined) options.seconds = Number(positional[0]);
@@ -58,7 +60,8 @@ const ranked = () => [...tried.values()].filter((e) => e.result).sort((a, b) => 
 
 function nextShape() {
   if (known.length > 0) return known.shift();
-  const best = ranked().slice(0, 20);
+  // Parents come from different families, so one slow shape does not crowd out the rest.
+  const best = distinctWorst(20);
   if (best.length < 5 || rnd.chance(0.35)) return randomShape(rnd);
   // Tournament of two among the best, leaning to the top.
   const pickOne = () => best[Math.min(rnd.int(best.length), rnd.int(best.length))].shape;
@@ -71,6 +74,12 @@ function stepFigures(result, steps = STEPS) {
   return steps.map((s) => `${s} ${result[s].toFixed(0)}`).join(', ');
 }
 
+// Shapes that hold a text given with --avoid are skipped: a slow shape already known
+// otherwise takes over the search. Generated documents are never skipped.
+const avoided = (shape) => shape.kind !== 'doc' && options.avoid.some((text) => JSON.stringify(shape).includes(JSON.stringify(text).slice(1, -1)));
+
+let announced = null;
+
 async function searchLoop(worker) {
   let round = 0;
   while ((performance.now() - began) / 1000 < options.seconds) {
@@ -78,14 +87,13 @@ async function searchLoop(worker) {
     for (let attempts = 0; batch.length < options.batch && attempts < 50 * options.batch; attempts += 1) {
       const shape = nextShape();
       const description = describeShape(shape);
-      if (tried.has(description)) continue;
+      if (tried.has(description) || avoided(shape)) continue;
       const text = cutToBytes(shapeText(shape, options.size), options.size);
       const file = join(work, `w${worker}-${batch.length}.md`);
       writeFileSync(file, text);
       tried.set(description, { shape, description, bytes: Buffer.byteLength(text), result: null });
       batch.push({ description, file });
     }
-    const worst = ranked()[0];
     const results = await runBatch(jsc, batch.map((b) => b.file), { dir: work, capMs, tag: `w${worker}-${round}` });
     round += 1;
     batch.forEach(({ description }, i) => {
@@ -97,7 +105,8 @@ async function searchLoop(worker) {
       }
     });
     const best = ranked()[0];
-    if (best !== worst && best.result) {
+    if (best && best !== announced) {
+      announced = best;
       console.log(`[${elapsed()} s] worst so far ${scaled(best).toFixed(0)} ms (${stepFigures(best.result)}): ${best.description}`);
     }
   }
@@ -135,8 +144,8 @@ function row(result, steps) {
   return steps.map((s) => ms(result[s])).join(' ');
 }
 
-// Measures the worst inputs again, one process at a time: in jsc twice (the faster run
-// counts), at half their size (the ratio of the two times is near 2 when the time is linear in the size, near 4 when quadratic), and in Node.
+// Measures the worst inputs again, one process at a time: in jsc (short runs twice, the
+// faster counts), at half their size (the ratio of the two times is near 2 when the time is linear in the size, near 4 when quadratic), and in Node.
 async function remeasure(worst, outDir) {
   const files = worst.map((entry, i) => {
     const file = join(outDir, `${String(i + 1).padStart(2, '0')}.md`);
@@ -148,14 +157,17 @@ async function remeasure(worst, outDir) {
     writeFileSync(file, cutToBytes(shapeText(entry.shape, options.size / 2), options.size / 2));
     return file;
   });
-  const twice = await runBatch(jsc, [...files, ...files], { dir: work, capMs, tag: 'final' });
+  const first = await runBatch(jsc, files, { dir: work, capMs, tag: 'final' });
+  // Only short runs are noisy enough to be worth a second one.
+  const again = files.filter((_, i) => totalTime(first[i]) < 1000);
+  const second = await runBatch(jsc, again, { dir: work, capMs, tag: 'again' });
   const half = await runBatch(jsc, halves, { dir: work, capMs, tag: 'half' });
   const inNode = await runBatch(node, files, { dir: work, capMs, tag: 'node' });
   return worst.map((entry, i) => ({
     entry,
     file: files[i],
-    jsc: twice[i].timedOut ? twice[i] : fastest(twice[i], twice[i + files.length]),
-    growth: totalTime(half[i]) > 0 ? totalTime(twice[i]) / totalTime(half[i]) : NaN,
+    jsc: again.includes(files[i]) ? fastest(first[i], second[again.indexOf(files[i])]) : first[i],
+    growth: totalTime(half[i]) > 0 ? totalTime(first[i]) / totalTime(half[i]) : NaN,
     node: inNode[i],
   }));
 }

@@ -12,6 +12,9 @@ Object.assign(globalThis, { window, document: window.document });
 const { STEP_NAMES, timeSteps, WARM_UP_DOCUMENT } = await import('./steps.js');
 const { sanitizeHtml } = await import('../../web/scripts/reading/sanitize-html.js');
 
+// jsdom takes many seconds over HTML of several megabytes (tens of thousands of formulas),
+// which would hide the other figures behind the time cap and tells nothing about the page.
+const SANITIZE_LIMIT = 2_000_000;
 const now = () => performance.now();
 const files = readFileSync(process.argv[2], 'utf8').split('\n').filter(Boolean);
 const say = (line) => process.stdout.write(`${line}\n`);
@@ -25,9 +28,12 @@ files.forEach((file, n) => {
   let result;
   try {
     const { times, html } = timeSteps(text, now);
-    const start = now();
-    sanitizeHtml(html);
-    result = { ...times, sanitize: now() - start, htmlLength: html.length };
+    result = { ...times, htmlLength: html.length };
+    if (html.length <= SANITIZE_LIMIT) {
+      const start = now();
+      sanitizeHtml(html);
+      result.sanitize = now() - start;
+    }
   } catch (error) {
     result = { error: String(error?.message ?? error).slice(0, 200) };
   }
