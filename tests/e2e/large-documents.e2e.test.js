@@ -1,0 +1,197 @@
+// Large and hostile documents in the real window: a 1 MB document is written out a part at a
+// time while the page keeps answering, code whose language must be guessed is coloured
+// afterwards, shapes that trip parsers still render, math leaves code alone, and closing the
+// last document lets go of everything that belonged to it.
+import { test, describe, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import webdriver from 'selenium-webdriver';
+import { startApp, waitFor, removeTree } from './lib/harness.js';
+import { makeMixedDocument } from '../../bench/lib/markdown-documents.mjs';
+import { HOSTILE_DOCUMENTS } from '../../bench/lib/hostile-documents.mjs';
+
+const { By } = webdriver;
+
+const LARGE = makeMixedDocument(1_000_000);
+const PLACEHOLDER = '正在渲染大文件...';
+
+// The footer's count, worked out here as the page does it: runs of white space split words.
+function expectedWordCount(text) {
+  const trimmed = text.trim();
+  return `${trimmed === '' ? 0 : trimmed.split(/\s+/u).length} 词 · ${text.length} 字符`;
+}
+
+// The generator numbers its headings "N. ..."; they are the only lines starting with #.
+const HEADING_NUMBERS = [...LARGE.matchAll(/^#{1,4} (\d+)\. /gm)].map((m) => m[1]);
+// Fences without an info string: their language must be guessed.
+const UNTAGGED_FENCES = [...LARGE.matchAll(/^```(.*)\n[\s\S]*?\n```$/gm)].filter((m) => m[1] === '').length;
+
+const MATH_AND_CODE = `# Math beside code
+
+\`\`\`
+echo $HOME $PATH
+\`\`\`
+
+Inline \`echo $HOME $PATH\` stays code, while $x^2$ is typeset.
+
+A broken formula with an accent: $\\frac{1}{ cafí$ and the text goes on.
+`;
+
+describe('large and hostile documents in the real window', () => {
+  let app;
+  let dir;
+
+  const open = (name, text) => {
+    const file = join(dir, name);
+    writeFileSync(file, text);
+    const second = app.launchSecond([file]);
+    assert.equal(second.code, 0, second.stderr);
+  };
+  const activeTab = () => app.exec(() => document.querySelector('#tabs .tab.on span')?.textContent ?? null);
+  const renderError = () => app.exec(() => document.getElementById('content').textContent.includes('渲染错误'));
+
+  before(async () => {
+    dir = mkdtempSync(join(tmpdir(), 'quirn-large-'));
+    app = await startApp();
+    await app.driver.manage().setTimeouts({ script: 60000 });
+  });
+
+  after(async () => {
+    await app?.quit();
+    if (dir) removeTree(dir);
+  });
+
+  test('a 1 MB document shows a placeholder, then is written out in parts while the page answers', async () => {
+    // The placeholder may be on screen for only a moment: a watcher in the page notes it.
+    await app.exec((text) => {
+      window.placeholderSeen = false;
+      new MutationObserver(() => {
+        if (document.getElementById('content').textContent.includes(text)) window.placeholderSeen = true;
+      }).observe(document.getElementById('content'), { childList: true, subtree: true });
+    }, PLACEHOLDER);
+    open('large.md', LARGE);
+
+    // Until the word count is set, every question to the page must get an answer.
+    const expected = expectedWordCount(LARGE);
+    const blockCounts = [];
+    const end = Date.now() + 90000;
+    for (;;) {
+      const state = await app.exec(() => ({
+        wc: document.getElementById('wc').textContent,
+        blocks: document.querySelectorAll('#content article > *').length,
+        placeholder: document.getElementById('content').textContent.includes('正在渲染大文件...'),
+      }));
+      if (state.wc) break;
+      if (!state.placeholder && state.blocks > 0) blockCounts.push(state.blocks);
+      assert.ok(Date.now() < end, 'the word count is set in the end');
+    }
+    const growing = [...new Set(blockCounts)];
+    assert.ok(growing.length >= 2, `answers while parts were written: ${blockCounts.join(', ')}`);
+    assert.deepEqual(growing, [...growing].sort((a, b) => a - b), 'the article only grows');
+
+    const page = await app.exec(() => {
+      const headings = [...document.querySelectorAll('#content article.prose :is(h1, h2, h3, h4)')];
+      const last = headings[headings.length - 1];
+      const entries = [...document.querySelectorAll('#toc [data-id]')];
+      return {
+        placeholderSeen: window.placeholderSeen,
+        wc: document.getElementById('wc').textContent,
+        headings: headings.length,
+        lastHeading: last.textContent.split(' ')[0],
+        outline: entries.length,
+        lastEntryIsLastHeading: entries[entries.length - 1].dataset.id === last.id,
+      };
+    });
+    assert.deepEqual(page, {
+      placeholderSeen: true,
+      wc: expected,
+      headings: HEADING_NUMBERS.length,
+      lastHeading: `${HEADING_NUMBERS[HEADING_NUMBERS.length - 1]}.`,
+      outline: HEADING_NUMBERS.length,
+      lastEntryIsLastHeading: true,
+    });
+
+    // Blocks without a language label are coloured afterwards, all of them in the end.
+    const coloured = await waitFor(app, () => {
+      const states = [...document.querySelectorAll('#content pre')]
+        .filter((pre) => !pre.querySelector('.code-hdr span'))
+        .map((pre) => pre.querySelector('code').childElementCount > 0);
+      return states.every(Boolean) && states;
+    }, { timeout: 60000 });
+    assert.equal(coloured.length, UNTAGGED_FENCES);
+  });
+
+  test('closing the last document after a search lets go of its article, marks and editor text', async () => {
+    assert.equal(await activeTab(), 'large.md');
+    await (await app.driver.findElement(By.id('tsb'))).click();
+    await (await app.driver.findElement(By.id('si'))).sendKeys('quickly');
+    const found = await waitFor(app, () => /^1\/\d+$/.test(document.getElementById('scc').textContent)
+      && document.querySelectorAll('#content mark.s').length);
+    assert.ok(found > 0);
+    // Through the source view and back: the editor now holds the document's text.
+    await (await app.driver.findElement(By.id('src-btn'))).click();
+    await waitFor(app, () => document.getElementById('source-code').value.length > 0);
+    await (await app.driver.findElement(By.id('preview-btn'))).click();
+    await waitFor(app, () => document.getElementById('content').style.display === 'block');
+
+    const tab = await app.driver.findElement(By.css('#tabs .tab.on'));
+    await app.driver.actions().move({ origin: tab }).perform();
+    await (await tab.findElement(By.css('.tc'))).click();
+    await waitFor(app, () => document.getElementById('welcome').style.display === 'flex');
+    assert.deepEqual(await app.exec(() => ({
+      content: document.getElementById('content').innerHTML,
+      toc: document.getElementById('toc').innerHTML,
+      counter: document.getElementById('scc').textContent,
+      source: document.getElementById('source-code').value,
+      wc: document.getElementById('wc').textContent,
+    })), { content: '', toc: '', counter: '0/0', source: '', wc: '' });
+    await (await app.driver.findElement(By.id('tsb'))).click();
+  });
+
+  // Each shape is checked by what must be in the article's text.
+  const HOSTILE = {
+    '"*a " x 50,000': (text) => (text.match(/a/g) || []).length === 50_000,
+    '50,000 "["': (text) => text.trim() === '['.repeat(50_000),
+    '300-level nested list': (text) => text.includes('item 300'),
+  };
+  for (const [name, check] of Object.entries(HOSTILE)) {
+    test(`hostile input renders: ${name}`, async () => {
+      const { make } = HOSTILE_DOCUMENTS.find((d) => d.name === name);
+      const text = make();
+      const file = `hostile-${Object.keys(HOSTILE).indexOf(name)}.md`;
+      open(file, text);
+      await waitFor(app, (fileName, count) => document.querySelector('#tabs .tab.on span')?.textContent === fileName
+        && document.getElementById('wc').textContent === count, { timeout: 30000, args: [file, expectedWordCount(text)] });
+      assert.equal(await renderError(), false);
+      const articleText = await app.exec(() => document.querySelector('#content article.prose').textContent);
+      assert.ok(check(articleText), `${name}: ${articleText.slice(0, 80)}`);
+    });
+  }
+
+  test('math leaves code as written; an accented broken formula shows its source', async () => {
+    open('math.md', MATH_AND_CODE);
+    await waitFor(app, () => document.querySelector('#tabs .tab.on span')?.textContent === 'math.md'
+      && document.querySelector('#content article.prose .katex-error'));
+    assert.equal(await renderError(), false);
+    assert.deepEqual(await app.exec(() => {
+      const article = document.querySelector('#content article.prose');
+      const block = article.querySelector('pre code');
+      const span = article.querySelector('p > code');
+      return {
+        block: block.textContent,
+        span: span.textContent,
+        formulasInCode: article.querySelectorAll('pre .katex, p > code .katex').length,
+        typeset: [...article.querySelectorAll('.katex annotation')].map((a) => a.textContent),
+        error: article.querySelector('.katex-error').textContent,
+      };
+    }), {
+      block: 'echo $HOME $PATH',
+      span: 'echo $HOME $PATH',
+      formulasInCode: 0,
+      typeset: ['x^2'],
+      error: '\\frac{1}{ cafí',
+    });
+  });
+});
