@@ -37,29 +37,32 @@ test('detectEncoding takes an ArrayBuffer as well as a byte view', () => {
   assert.equal(detectEncoding(bytes.subarray(1)), 'gbk');
 });
 
-// Real text in legacy encodings. Korean and Japanese written with full-width characters are
-// also valid GBK, and their GBK misreading is all ideographs, which outscore Hangul and kana
-// (both weigh 0): the scored trial labels them "gbk". Half-width katakana leave a lead byte
-// before a line feed, which GBK, Big5 and EUC-KR reject, so that sample reaches Shift_JIS.
-test('real samples in legacy encodings', async (t) => {
+// Real text in legacy and UTF-8 encodings; each must decode back to its UTF-8 original.
+// Korean and Japanese written with full-width characters are also valid GBK, all ideographs:
+// the Korean reading wins by its spaces between words, the Japanese one by its kana.
+test('real samples get their own label and their original text', async (t) => {
   const samples = [
-    { file: 'zh-hans.gbk.md', original: 'zh-hans.utf8.md', label: 'gbk', faithful: true },
-    { file: 'zh-hant.big5.md', original: 'zh-hant.utf8.md', label: 'big5', faithful: true },
-    { file: 'ja-halfwidth.shift_jis.md', original: 'ja-halfwidth.utf8.md', label: 'shift_jis', faithful: true },
-    { file: 'ko.euc-kr.md', original: 'ko.utf8.md', label: 'gbk', faithful: false },
-    { file: 'ja.shift_jis.md', original: 'ja.utf8.md', label: 'gbk', faithful: false },
+    { file: 'zh-hans.gbk.md', original: 'zh-hans.utf8.md', label: 'gbk' },
+    { file: 'zh-hant.big5.md', original: 'zh-hant.utf8.md', label: 'big5' },
+    { file: 'ko.euc-kr.md', original: 'ko.utf8.md', label: 'euc-kr' },
+    { file: 'ja.shift_jis.md', original: 'ja.utf8.md', label: 'shift_jis' },
+    { file: 'ja-halfwidth.shift_jis.md', original: 'ja-halfwidth.utf8.md', label: 'shift_jis' },
+    ...['zh-hans', 'zh-hant', 'ko', 'ja', 'ja-halfwidth'].map((lang) => (
+      { file: `${lang}.utf8.md`, original: `${lang}.utf8.md`, label: 'utf-8' })),
   ];
   for (const s of samples) {
     await t.test(s.file, async () => {
       const bytes = fixture(s.file);
-      const original = fixture(s.original).toString('utf8');
       assert.equal(detectEncoding(bytes), s.label);
       const decoded = await decodeFile(fileOf(bytes));
-      assert.equal(decoded.encoding, s.label);
-      assert.equal(decoded.text === original, s.faithful);
-      assert.ok(!decoded.text.includes('\ufffd'));
+      assert.deepEqual(decoded, { text: fixture(s.original).toString('utf8'), encoding: s.label });
     });
   }
+});
+
+// GBK keeps kana on a row where Big5 has common characters: they must not count there.
+test('short Big5 text whose GBK reading holds a katakana stays Big5', () => {
+  assert.equal(detectEncoding(Uint8Array.from([0xa5, 0xd8, 0xbf, 0xfd])), 'big5'); // 目錄
 });
 
 test('decodeFile fails only when the bytes cannot be read', async () => {

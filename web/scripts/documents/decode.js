@@ -18,17 +18,39 @@ function startsWith(bytes, prefix) {
   return prefix.every((b, i) => bytes[i] === b);
 }
 
-function codeUnitWeight(c) {
+const isHangulSyllable = (c) => c >= 0xac00 && c <= 0xd7af;
+const isKana = (c) => c >= 0x3040 && c <= 0x30ff;
+
+// Kana count only where Shift_JIS reads them. Japanese misread as GBK turns every kana, and
+// its punctuation too, into an ideograph, so Shift_JIS needs this edge to win; but GBK and
+// EUC-KR keep kana on rows that ordinary Big5 text lands on, so there they count nothing.
+const SHIFT_JIS_KANA_WEIGHT = 4;
+
+function codeUnitWeight(c, label) {
   if (c >= 0x4e00 && c <= 0x9fff) return 3;
+  if (isHangulSyllable(c)) return 3;
+  if (isKana(c)) return label === 'shift_jis' ? SHIFT_JIS_KANA_WEIGHT : 0;
   if ((c >= 0x3000 && c <= 0x303f) || (c >= 0xff00 && c <= 0xffef)) return 2;
   if (c >= 0x20 && c <= 0x7e) return 1;
   if (c === 0xfffd) return -10;
   return 0;
 }
 
-function averageScore(text) {
+// EUC-KR Hangul bytes are GBK ideographs one for one, so the two readings of Korean score
+// alike syllable by syllable (as do those of short Chinese like "你好"). Korean puts spaces
+// between words, Chinese does not: a space between two Hangul syllables counts extra.
+const KOREAN_WORD_SPACE_BONUS = 1;
+
+function averageScore(text, label) {
   let sum = 0;
-  for (let i = 0; i < text.length; i++) sum += codeUnitWeight(text.charCodeAt(i));
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    sum += codeUnitWeight(c, label);
+    if (c === 0x20 && i > 0 && isHangulSyllable(text.charCodeAt(i - 1))
+      && isHangulSyllable(text.charCodeAt(i + 1))) {
+      sum += KOREAN_WORD_SPACE_BONUS;
+    }
+  }
   return sum / (text.length || 1);
 }
 
@@ -52,7 +74,7 @@ export function detectEncoding(data) {
       // Malformed for this encoding, or a label this web view cannot decode.
       continue;
     }
-    let score = averageScore(text);
+    let score = averageScore(text, label);
     if (label === 'utf-8') score += UTF8_BONUS;
     if (score > bestScore) {
       bestScore = score;
