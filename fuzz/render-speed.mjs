@@ -167,7 +167,7 @@ async function remeasure(worst, outDir) {
     entry,
     file: files[i],
     jsc: again.includes(files[i]) ? fastest(first[i], second[again.indexOf(files[i])]) : first[i],
-    growth: totalTime(half[i]) > 0 ? totalTime(first[i]) / totalTime(half[i]) : NaN,
+    growth: !first[i].timedOut && totalTime(half[i]) > 0 ? totalTime(first[i]) / totalTime(half[i]) : NaN,
     node: inNode[i],
   }));
 }
