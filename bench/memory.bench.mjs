@@ -4,7 +4,7 @@
 // should give its memory back; RSS that keeps what the document took points at something
 // still holding the article. Prints a table; asserts nothing.
 //   node bench/memory.bench.mjs [bytes] [more-cycles] [seconds-after-close]   (QUIRN_PROGRAM picks the program)
-import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import webdriver from 'selenium-webdriver';
@@ -19,24 +19,6 @@ const SETTLE_MS = 2000;
 const SAMPLE_EVERY_MS = 2000;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Every process below `pid` (the web process may sit under a sandbox launcher).
-function descendantsOf(pid) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch { /* gone */ }
-  }
-  const out = [];
-  const walk = (p) => { for (const c of children.get(p) || []) { out.push(c); walk(c); } };
-  walk(pid);
-  return out;
-}
-
 function status(pid, field) {
   try {
     const m = readFileSync(`/proc/${pid}/status`, 'utf8').match(new RegExp(`${field}:\\s+(\\d+) kB`));
@@ -50,8 +32,7 @@ const mib = (kib) => (kib / 1024).toFixed(1);
 // The program and the web process(es) showing its page, read now.
 function sample(app) {
   const program = app.programPid();
-  // The kernel keeps 15 characters of a process name: "WebKitWebProces".
-  const web = descendantsOf(program).filter((pid) => comm(pid).startsWith('WebKitWebProc'));
+  const web = app.webProcessPids();
   return {
     web: web.reduce((sum, pid) => sum + status(pid, 'VmRSS'), 0),
     webPeak: web.reduce((sum, pid) => sum + status(pid, 'VmHWM'), 0),

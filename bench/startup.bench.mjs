@@ -6,33 +6,16 @@
 // programs (say, an earlier build) join the same interleaved runs, for before/after.
 //   node bench/startup.bench.mjs [runs] [other-program ...]   (QUIRN_PROGRAM picks the program)
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { makeEnvironment, programPath, startXvfb } from '../tests/e2e/lib/harness.js';
+import { descendantPids, makeEnvironment, programPath, startXvfb } from '../tests/e2e/lib/harness.js';
 import { buildBarePage } from './bare-webkit-page.mjs';
 
 const runs = Number(process.argv[2] || 7);
 const otherPrograms = process.argv.slice(3);
 const SETTLE_MS = 1500;  // lets the page settle before the peaks are read
-
-function descendants(pid) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch { /* gone */ }
-  }
-  const out = [];
-  const walk = (p) => { for (const c of children.get(p) || []) { out.push(c); walk(c); } };
-  walk(pid);
-  return out;
-}
 
 function peakKiB(pid) {
   try {
@@ -47,7 +30,7 @@ function name(pid) {
 
 function memoryOf(pid) {
   const memory = { [name(pid)]: peakKiB(pid) };
-  for (const child of descendants(pid)) memory[name(child)] = (memory[name(child)] || 0) + peakKiB(child);
+  for (const child of descendantPids(pid)) memory[name(child)] = (memory[name(child)] || 0) + peakKiB(child);
   return memory;
 }
 

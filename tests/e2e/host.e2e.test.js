@@ -2,7 +2,7 @@
 // path, the single-instance hand-over and the command channel's checks.
 import { test, describe, after, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync, renameSync, existsSync, mkdtempSync, readdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, writeFileSync, renameSync, existsSync, mkdtempSync } from 'node:fs';
 import { spawn, spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { join, dirname } from 'node:path';
@@ -289,31 +289,6 @@ describe('later starts while the first is still loading', () => {
   });
 });
 
-// The program's web processes: its descendants that run WebKitWebProcess.
-function webProcesses(app) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch { /* gone */ }
-  }
-  const found = [];
-  const queue = [app.programPid()];
-  while (queue.length) {
-    for (const child of children.get(queue.shift()) || []) {
-      queue.push(child);
-      try {
-        if (readFileSync(`/proc/${child}/cmdline`, 'utf8').includes('WebKitWebProcess')) found.push(child);
-      } catch { /* gone */ }
-    }
-  }
-  return found;
-}
-
 describe('the page\'s web process ends', () => {
   const RESTARTED = '页面进程意外退出，视图已重新加载';
   const dir = mkdtempSync(join(tmpdir(), 'quirn-crash-'));
@@ -330,10 +305,10 @@ describe('the page\'s web process ends', () => {
   // Kills the page's web process. WebDriver ends its session with it, so from here on
   // the test sees the page only on the screen.
   async function crash(app) {
-    const killed = webProcesses(app);
+    const killed = app.webProcessPids();
     assert.ok(killed.length > 0, 'no web process found');
     for (const pid of killed) process.kill(pid, 'SIGKILL');
-    await waitUntil(() => webProcesses(app).some((pid) => !killed.includes(pid)), { timeout: 20000 });
+    await waitUntil(() => app.webProcessPids().some((pid) => !killed.includes(pid)), { timeout: 20000 });
   }
   // Alike but for the text's smoothing; a toast over the page differs by far more.
   const sameLook = (a, b) => a.length === b.length && a.every((v, i) => Math.abs(v - b[i]) <= 40);
@@ -392,7 +367,7 @@ describe('the page\'s web process ends', () => {
         // Gone again, so that the next one is not taken for this one.
         await waitUntil(() => !sameLook([...app.grab(toast.rect)], toast.look));
       }
-      const killed = webProcesses(app);
+      const killed = app.webProcessPids();
       for (const pid of killed) process.kill(pid, 'SIGKILL');
       const message = await waitUntil(() => app.x11('search', '--onlyvisible', '--name', '^页面无法恢复$').stdout.trim());
       const lines = crashLines(app);

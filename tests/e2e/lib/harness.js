@@ -171,16 +171,18 @@ export async function startApp(options = {}) {
     return { x: g.X, y: g.Y, width: g.WIDTH, height: g.HEIGHT };
   };
   // The program's process id: WebKitWebDriver starts it as its own child.
-  app.programPid = () => {
-    for (const entry of readdirSync('/proc')) {
-      if (!/^\d+$/.test(entry)) continue;
+  app.programPid = () => childrenByParent().get(driverProc.pid)?.[0] ?? null;
+  // The web processes showing the program's pages (they may sit under a sandbox launcher).
+  app.webProcessPids = () => {
+    const program = app.programPid();
+    if (program === null) return [];
+    return descendantPids(program).filter((pid) => {
       try {
-        const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-        const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-        if (ppid === driverProc.pid) return Number(entry);
-      } catch { /* gone */ }
-    }
-    return null;
+        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('WebKitWebProcess');
+      } catch {
+        return false;
+      }
+    });
   };
   // The screen's pixels in a rectangle, as RGB bytes: what the user sees, even when
   // WebDriver cannot reach the page (it ends its session when the page's process dies).
@@ -216,6 +218,35 @@ x, y, w, h = map(int, sys.argv[1:5])
 img = x11.XGetImage(d, x11.XDefaultRootWindow(d), x, y, w, h, 0xffffffff, 2)
 sys.stdout.buffer.write(b''.join(x11.XGetPixel(img, i, j).to_bytes(4, 'little')[:3] for j in range(h) for i in range(w)))
 `;
+
+// Process ids by their parent's, read from /proc now.
+function childrenByParent() {
+  const children = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch { /* gone */ }
+  }
+  return children;
+}
+
+/** Every process below `pid`, parents before their children. */
+export function descendantPids(pid) {
+  const children = childrenByParent();
+  const found = [];
+  const queue = [pid];
+  while (queue.length) {
+    for (const child of children.get(queue.shift()) || []) {
+      found.push(child);
+      queue.push(child);
+    }
+  }
+  return found;
+}
 
 /**
  * Best-effort removal of a test's folder: a program that closed itself may still

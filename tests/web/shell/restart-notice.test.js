@@ -8,8 +8,9 @@ const { announceRestart, RESTARTED_MESSAGE } = await import('../../../web/script
 
 // jsdom lets no page of the custom scheme rewrite its address: that part is left to the
 // end-to-end test, and the toast must not depend on it.
-test('a restarted page says so as soon as it loads', () => {
+test('a restarted page says so once it has been drawn', async () => {
   const toast = page.byId('toast');
+  await new Promise((resolve) => setTimeout(resolve, 200));
   assert.equal(toast.textContent, RESTARTED_MESSAGE);
   assert.ok(toast.classList.contains('on'));
   clearTimeout(toast.hideTimer);
@@ -26,7 +27,7 @@ test('only the flag goes; a page loaded without it stays silent', () => {
     let left = null;
     const win = { location: { href: c.href }, history: { state: null, replaceState: (_s, _t, url) => { left = url; } } };
     page.byId('toast').textContent = '';
-    assert.equal(announceRestart(win), c.announced, c.href);
+    assert.equal(announceRestart(win, (work) => work()), c.announced, c.href);
     assert.equal(left, c.left, c.href);
     assert.equal(page.byId('toast').textContent, c.announced ? RESTARTED_MESSAGE : '', c.href);
     clearTimeout(page.byId('toast').hideTimer);
