@@ -4,8 +4,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { installReadingDom } from './support/reading-env.js';
-import { parseMarkdown } from '../../web/scripts/reading/markdown-renderer.js';
-import { NESTING_LIMIT } from '../../web/scripts/reading/deep-nesting.js';
+import { markdownEngine, parseMarkdown } from '../../web/scripts/reading/markdown-renderer.js';
+import { INLINE_NESTING_LIMIT, NESTING_LIMIT } from '../../web/scripts/reading/deep-nesting.js';
 
 installReadingDom();
 
@@ -70,4 +70,17 @@ test('deep nesting keeps every word', async (t) => {
       if (c.quotes) assert.equal(article.querySelectorAll('blockquote').length, c.quotes);
     });
   }
+});
+
+// Inline constructs nest as deep as the parser's own default allows; the deep block limit
+// is back in force once a paragraph's inline text is parsed.
+test('inline nesting keeps the default limit; blocks keep theirs', () => {
+  const links = (depth) => `${'['.repeat(depth)}x${'](u)'.repeat(depth)}`;
+  const shallow = parsed(links(INLINE_NESTING_LIMIT - 2));
+  assert.equal(shallow.querySelectorAll('a').length, 1, 'the innermost link is a link');
+  const deep = parsed(`${links(INLINE_NESTING_LIMIT + 50)}\n\n${nestedQuotes(NESTING_LIMIT)}`);
+  assert.ok(deep.textContent.includes('x'));
+  assert.equal(deep.querySelectorAll('blockquote').length, NESTING_LIMIT);
+  assert.equal(markdownEngine.options.maxNesting, NESTING_LIMIT);
+  assert.equal(parsed('['.repeat(20000)).textContent.trim(), '['.repeat(20000));
 });

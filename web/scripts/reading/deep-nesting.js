@@ -5,6 +5,11 @@
 // JavaScript stack of Node's default size (the web view's is larger).
 export const NESTING_LIMIT = 1000;
 
+// Inline parsing shares that limit with blocks, and its link-label scan goes that deep at
+// every "[": a run of brackets cost seconds at 1000. Inline nesting keeps the parser's own
+// default.
+export const INLINE_NESTING_LIMIT = 100;
+
 // Lines below the limit are not dropped: they are shown as one paragraph with their
 // Markdown markers as text, so the words stay readable and searchable.
 function keepAsParagraph(state, startLine, endLine) {
@@ -19,7 +24,21 @@ function keepAsParagraph(state, startLine, endLine) {
   state.push('paragraph_close', 'p', -1);
 }
 
+function withInlineLimit(engine) {
+  const parseInline = engine.inline.parse.bind(engine.inline);
+  engine.inline.parse = (text, md, env, tokens) => {
+    const blockLimit = md.options.maxNesting;
+    md.options.maxNesting = INLINE_NESTING_LIMIT;
+    try {
+      parseInline(text, md, env, tokens);
+    } finally {
+      md.options.maxNesting = blockLimit;
+    }
+  };
+}
+
 export function keepDeepNesting(engine) {
+  withInlineLimit(engine);
   const tokenize = engine.block.tokenize.bind(engine.block);
   // Block rules call back into this for the content of every quote and list item.
   engine.block.tokenize = (state, startLine, endLine) => {
