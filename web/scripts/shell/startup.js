@@ -6,6 +6,7 @@ import { isDesktop, bridgeMember } from './bridge.js';
 import { installCopyHandler, installPageGuards } from './page-guards.js';
 import { closeAbout, setupAboutPanel } from './about-panel.js';
 import { setupWindowChrome } from './window-chrome.js';
+import { applyI18n } from '../settings/i18n.js';
 import './restart-notice.js'; // says so in a toast when the host has restarted the page
 import { createGlobalKeydownHandler } from './shortcuts.js';
 import { setupOutline, enableSidebarTransitions, toggleSidebar } from '../reading/outline.js';
@@ -46,7 +47,7 @@ function listenForLaterLaunches() {
 }
 
 export function runStartupSequence() {
-  // Not built yet: applyI18n() (localisation).
+  applyI18n();
   installCopyHandler();
   // Not built yet: setupSettings() (user menu and settings dialog).
   document.addEventListener('keydown', handleGlobalKeydown);
