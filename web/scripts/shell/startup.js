@@ -18,6 +18,9 @@ import { saveActiveFile } from '../documents/saving.js';
 import { setupTabStrip } from '../documents/tab-strip.js';
 import { createTabContextMenu } from '../documents/tab-context-menu.js';
 import { handleOpenFileFromArgs, openStartupFile } from '../documents/launch-files.js';
+import { setupSettings } from '../settings/settings-dialog.js';
+import { applyStartupTheme, toggleTheme } from '../settings/theme.js';
+import { applyStartupAppearance } from '../settings/appearance.js';
 import {
   setupModeButtons, setupSourceEditor, switchToPreview, toggleSourceMode,
 } from '../editing/view-modes.js';
@@ -49,9 +52,9 @@ function listenForLaterLaunches() {
 export function runStartupSequence() {
   applyI18n();
   installCopyHandler();
-  // Not built yet: setupSettings() (user menu and settings dialog).
+  setupSettings();
   document.addEventListener('keydown', handleGlobalKeydown);
-  // Not built yet: the start-up theme step (data-theme, code theme, theme button icon).
+  applyStartupTheme();
 
   byId('wob').addEventListener('click', () => openFiles());
   byId('fob').addEventListener('click', () => openFiles());
@@ -61,13 +64,12 @@ export function runStartupSequence() {
   setupTabStrip();
   // The sidebar button and the outline's fold-all button.
   setupOutline();
-  // Not built yet: the theme button #thb to toggleTheme.
+  byId('thb').addEventListener('click', () => toggleTheme());
   setupModeButtons();
   byId('save-btn').addEventListener('click', () => saveActiveFile());
   setupSourceEditor();
   // Not built yet: setupExportMenu() (export menu).
-  // Not built yet: the start-up appearance step (font size, content width, line numbers,
-  // sidebar button visibility, code font).
+  applyStartupAppearance();
   setupSearch();
   setupAboutPanel();
   // Not built yet: drag and drop.

@@ -11,6 +11,15 @@ export function readStoredKey(key) {
   }
 }
 
+// A storage that refuses writes (full, blocked) keeps the change for this page only.
+export function writeStoredKey(key, value) {
+  try {
+    globalThis.localStorage?.setItem(key, value);
+  } catch {
+    /* nothing to do: the setting still holds until the page reloads */
+  }
+}
+
 function textOr(stored, fallback) {
   return stored === null || stored === undefined || stored === '' ? fallback : stored;
 }
