@@ -115,5 +115,10 @@ describe('settings in the real window', () => {
     await openSettingsPanel(app, 'appearance');
     assert.deepEqual(await app.exec(() => ['set-font-size', 'set-content-width', 'set-show-toc']
       .map((id) => { const c = document.getElementById(id); return c.type === 'checkbox' ? c.checked : c.value; })), ['24', '900', false]);
+    // The width's word is a marked element again inside its option, so the locale reaches it.
+    assert.deepEqual(await app.exec(() => [...document.querySelectorAll('#set-content-width option')]
+      .map((option) => [option.text, option.querySelector('[data-i18n]')?.getAttribute('data-i18n')])), [
+      ['窄 (640px)', 'settings.narrow'], ['标准 (740px)', 'settings.standard'], ['宽 (900px)', 'settings.wide'], ['全宽', 'settings.fullWidth'],
+    ]);
   });
 });

@@ -19,6 +19,7 @@ import { setupTabStrip } from '../documents/tab-strip.js';
 import { createTabContextMenu } from '../documents/tab-context-menu.js';
 import { handleOpenFileFromArgs, openStartupFile } from '../documents/launch-files.js';
 import { setupSettings } from '../settings/settings-dialog.js';
+import { markTranslatedOptionWords } from '../settings/option-labels.js';
 import { applyStartupTheme, toggleTheme } from '../settings/theme.js';
 import { applyStartupAppearance } from '../settings/appearance.js';
 import {
@@ -50,6 +51,7 @@ function listenForLaterLaunches() {
 }
 
 export function runStartupSequence() {
+  markTranslatedOptionWords();
   applyI18n();
   installCopyHandler();
   setupSettings();
