@@ -63,4 +63,8 @@ export const HOSTILE_DOCUMENTS = [
     return [row('h'), row('-'), ...Array.from({ length: 120 }, () => row('x'))].join('\n');
   } },
   { name: '"$" runs 1-7', make: () => fill(150_000, (i) => `${'$'.repeat(1 + (i % 7))}a `) },
+  // Found by fuzz/render-speed.mjs.
+  { name: 'quoted open fences', make: () => 'a\n> ```\n'.repeat(18_750) },
+  { name: '"![" x 75,000', make: () => '!['.repeat(75_000) },
+  { name: '"http://a.b/(" x 12,500', make: () => 'http://a.b/('.repeat(12_500) },
 ];

@@ -13,6 +13,8 @@ import { findAsset, isLocalAddress, lastSegment, normaliseAddress } from './asse
 import { addWebAddressLinks } from './web-address-links.js';
 import { keepDeepNesting, NESTING_LIMIT } from './deep-nesting.js';
 import { useTildeStrikethrough } from './strikethrough.js';
+import { limitQuoteExtent } from './quote-extent.js';
+import { boundLinkDetection } from './link-detection-bounds.js';
 
 // With `guessLater`, a block whose language must be guessed is written plain, for the
 // reading area to colour afterwards (background-highlight.js).
@@ -22,6 +24,8 @@ function highlightCode(code, language, guessLater) {
 }
 
 function highlightNow(code, language) {
+  // Blank code has nothing to colour; guessing its language would only cost time.
+  if (code.trim() === '') return escapeHtml(code);
   try {
     if (!needsLanguageGuess(language)) {
       return hljs.highlight(code, { language, ignoreIllegals: true }).value;
@@ -115,7 +119,9 @@ function createEngine() {
   engine.use(taskLists, { enabled: false });
   useTildeStrikethrough(engine);
   addWebAddressLinks(engine);
+  boundLinkDetection(engine);
   keepDeepNesting(engine);
+  limitQuoteExtent(engine);
   installOverrides(engine);
   return engine;
 }

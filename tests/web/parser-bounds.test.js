@@ -1,0 +1,66 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import MarkdownIt from 'markdown-it';
+import { readGfmExamples } from './support/gfm-examples.js';
+import { limitQuoteExtent } from '../../web/scripts/reading/quote-extent.js';
+import { LONGEST_ADDRESS, boundLinkDetection, withoutLongWords } from '../../web/scripts/reading/link-detection-bounds.js';
+
+// A view of four lines makes every quote below run into its edge, often several times.
+function engines(setUp) {
+  const plain = new MarkdownIt({ html: true, linkify: true });
+  const bounded = new MarkdownIt({ html: true, linkify: true });
+  setUp(bounded);
+  return { plain, bounded };
+}
+
+const QUOTES = {
+  'a long quote': Array.from({ length: 40 }, (_, i) => `> line ${i}`).join('\n'),
+  'lazy lines continuing a paragraph': `> start\n${'lazy\n'.repeat(30)}\nafter`,
+  'a fence longer than the view': `> \`\`\`\n${'> code\n'.repeat(20)}> \`\`\`\nafter`,
+  'an unclosed fence': `> \`\`\`\n${'> code\n'.repeat(20)}`,
+  'quotes and plain lines in turn': 'a\n> ```\n'.repeat(30),
+  'nested quotes': `${'> > deep\n'.repeat(12)}> outer\n${'> > > deeper\n'.repeat(12)}`,
+  'lists, headings and html in a quote': `> - a\n>   - b\n> # h\n> <div>\n> x\n> </div>\n${'> - item\n'.repeat(15)}lazy`,
+  'link definitions inside': `> [a]: /u\n${'> text\n'.repeat(10)}\n[a]`,
+  'a setext heading after many lines': `${'> text\n'.repeat(10)}> ---`,
+  'a table': `> | a | b |\n> |---|---|\n${'> | 1 | 2 |\n'.repeat(12)}`,
+};
+
+test('quotes parsed with a limited view come out as with the whole document', async (t) => {
+  const { plain, bounded } = engines((e) => limitQuoteExtent(e, 4));
+  for (const [name, text] of Object.entries(QUOTES)) {
+    await t.test(name, () => assert.equal(bounded.render(text), plain.render(text)));
+  }
+  await t.test('every GitHub-flavoured example', () => {
+    for (const { markdown } of readGfmExamples()) assert.equal(bounded.render(markdown), plain.render(markdown), markdown);
+  });
+});
+
+test('words too long to be addresses', async (t) => {
+  const long = 'x'.repeat(LONGEST_ADDRESS + 1);
+  const cases = [
+    ['short words stay', 'a b\tc', 'a b\tc'],
+    ['a long word is blanked', `a ${long} b`, `a ${' '.repeat(long.length)} b`],
+    ['at the edges', `${long}\n${long}`, `${' '.repeat(long.length)}\n${' '.repeat(long.length)}`],
+    ['exactly the limit stays', 'y'.repeat(LONGEST_ADDRESS), 'y'.repeat(LONGEST_ADDRESS)],
+  ];
+  for (const [name, text, expected] of cases) {
+    await t.test(name, () => {
+      const result = withoutLongWords(text);
+      assert.equal(result, expected);
+      assert.equal(result.length, text.length);
+    });
+  }
+});
+
+test('addresses are linked as before, except inside words too long to be one', () => {
+  const { plain, bounded } = engines(boundLinkDetection);
+  const chain = 'http://a.b/('.repeat(500);
+  for (const text of ['see https://example.com/a_(b) and www.x.org.', 'mail me@example.com, (http://a.b/c)', '中文http://a.b/c 文']) {
+    assert.equal(bounded.render(text), plain.render(text), text);
+  }
+  assert.doesNotMatch(bounded.render(chain), /<a /);
+  const after = bounded.render(`${chain} then https://example.com/x`);
+  assert.match(after, /<a href="https:\/\/example.com\/x">/);
+  assert.equal((after.match(/<a /g) || []).length, 1);
+});

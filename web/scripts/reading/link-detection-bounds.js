@@ -1,0 +1,67 @@
+// Bare addresses are found by the address linker's patterns, which WebKit's regular
+// expressions run slowly over very long words: 150 KB of "http://a.b/(" without a space
+// took seconds in the page. An address never holds white space, and none of any use is
+// longer than this; longer words are hidden from the linker (blanked to the same length,
+// so the positions it reports stay right) and stay plain text.
+export const LONGEST_ADDRESS = 2048;
+
+function isSpace(code) {
+  return code === 0x20 || (code >= 0x09 && code <= 0x0d) || code === 0xa0 || code === 0x3000
+    || code === 0x1680 || (code >= 0x2000 && code <= 0x200a) || code === 0x2028 || code === 0x2029
+    || code === 0x202f || code === 0x205f || code === 0xfeff;
+}
+
+// The text with every word longer than LONGEST_ADDRESS replaced by spaces; the same text
+// when there is none. One pass.
+export function withoutLongWords(text) {
+  let result = null;
+  let start = 0;
+  let kept = 0;
+  for (let i = 0; i <= text.length; i += 1) {
+    if (i < text.length && !isSpace(text.charCodeAt(i))) continue;
+    if (i - start > LONGEST_ADDRESS) {
+      result = (result ?? '') + text.slice(kept, start) + ' '.repeat(i - start);
+      kept = i;
+    }
+    start = i + 1;
+  }
+  return result === null ? text : result + text.slice(kept);
+}
+
+const longWordOf = new WeakMap();
+
+// Whether the inline text at `pos` lies in a word longer than LONGEST_ADDRESS. The word last
+// found is remembered: a long word is asked about at each of its "://".
+function inLongWord(state) {
+  const { src, pos } = state;
+  const known = longWordOf.get(state);
+  if (known && pos >= known.start && pos < known.end) return true;
+  let start = pos;
+  while (start > 0 && pos - start <= LONGEST_ADDRESS && !isSpace(src.charCodeAt(start - 1))) start -= 1;
+  let end = pos;
+  while (end < src.length && end - start <= LONGEST_ADDRESS && !isSpace(src.charCodeAt(end))) end += 1;
+  if (end - start <= LONGEST_ADDRESS) return false;
+  if (pos - start > LONGEST_ADDRESS) {
+    // Not known where it starts: remember only from here on.
+    start = pos;
+  }
+  while (end < src.length && !isSpace(src.charCodeAt(end))) end += 1;
+  longWordOf.set(state, { start, end });
+  return true;
+}
+
+export function boundLinkDetection(engine) {
+  const { linkify } = engine;
+  const test = linkify.test.bind(linkify);
+  const match = linkify.match.bind(linkify);
+  linkify.test = (text) => test(withoutLongWords(text));
+  linkify.match = (text) => match(withoutLongWords(text));
+  // Inside a paragraph, an address is also looked for at every "://".
+  const rule = engine.inline.ruler.__rules__.find((r) => r.name === 'linkify');
+  if (!rule) return;
+  const findAddress = rule.fn;
+  engine.inline.ruler.at('linkify', (state, silent) => {
+    if (state.src.charCodeAt(state.pos) !== 0x3a || inLongWord(state)) return false;
+    return findAddress(state, silent);
+  }, { alt: rule.alt });
+}
