@@ -18,6 +18,7 @@ import { saveActiveFile } from '../documents/saving.js';
 import { setupTabStrip } from '../documents/tab-strip.js';
 import { createTabContextMenu } from '../documents/tab-context-menu.js';
 import { handleOpenFileFromArgs, openStartupFile } from '../documents/launch-files.js';
+import { setupDragAndDrop } from '../documents/drop.js';
 import { setupSettings } from '../settings/settings-dialog.js';
 import { markTranslatedOptionWords } from '../settings/option-labels.js';
 import { applyStartupTheme, toggleTheme } from '../settings/theme.js';
@@ -74,7 +75,7 @@ export function runStartupSequence() {
   applyStartupAppearance();
   setupSearch();
   setupAboutPanel();
-  // Not built yet: drag and drop.
+  setupDragAndDrop();
   enableSidebarTransitions();
   // Not built yet: the split editor (input, line-number scrolling, divider, scroll sync).
   installPageGuards();
