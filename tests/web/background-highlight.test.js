@@ -25,6 +25,7 @@ beforeEach(() => {
 
 const DOCUMENT = [
   '# Code',
+  '```\n   \n```',
   '```\nfunction add(a, b) { return a + b; }\n```',
   '```python\ndef f(x):\n    return x * 2\n```',
   '```js title\nconst x = { a: 1 };\n```',
@@ -55,8 +56,8 @@ test('plain rendering leaves only the guessed blocks plain', () => {
   const host = document.createElement('div');
   host.innerHTML = renderMarkdown(DOCUMENT, { guessLanguagesLater: true });
   const plain = [...host.querySelectorAll('pre > code')].map((code) => code.childElementCount === 0);
-  assert.deepEqual(plain, [true, false, true, true, true]);
-  assert.equal(blocksToGuess(host).length, 4);
+  assert.deepEqual(plain, [true, true, false, true, true, true]);
+  assert.equal(blocksToGuess(host).length, 4, 'the blank block is left alone');
 });
 
 function articleOf(blockCount) {

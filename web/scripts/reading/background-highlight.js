@@ -21,9 +21,11 @@ function languageOf(code) {
   return label ? label.textContent : '';
 }
 
+// Blank blocks have nothing to colour (the renderer leaves them as they are too).
 export function blocksToGuess(article) {
   return [...article.querySelectorAll('pre > code.hljs')]
-    .filter((code) => code.childElementCount === 0 && needsLanguageGuess(languageOf(code)));
+    .filter((code) => code.childElementCount === 0 && code.textContent.trim() !== ''
+      && needsLanguageGuess(languageOf(code)));
 }
 
 export function guessAndHighlight(code) {

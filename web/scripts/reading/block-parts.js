@@ -28,6 +28,10 @@ function rawHtmlBalance(token) {
   return balance;
 }
 
+// What a token adds to its part: its text, and a share for the elements it stands for, so
+// that thousands of nearly empty blocks do not make one part.
+const TOKEN_WEIGHT = 32;
+
 // Answers [start, end) token ranges covering every token; the first part aims at
 // `firstSize` characters (the first screen), the others at `size`.
 export function splitBlocks(tokens, { firstSize, size }) {
@@ -37,7 +41,7 @@ export function splitBlocks(tokens, { firstSize, size }) {
   let open = 0;
   for (let i = 0; i < tokens.length; i += 1) {
     const token = tokens[i];
-    amount += token.content.length;
+    amount += token.content.length + TOKEN_WEIGHT;
     open = Math.max(0, open + rawHtmlBalance(token));
     const endsBlock = token.level === 0 && token.nesting !== 1;
     const wanted = parts.length === 0 ? firstSize : size;
