@@ -110,7 +110,7 @@ test('a deferred render does not overwrite a document activated in the meantime'
 
 test('a parser failure shows the escaped message; outline and count stay', (t) => {
   renderActiveDocument(record('# Kept'));
-  t.mock.method(markdownEngine, 'render', () => { throw new Error('bad <b>token</b> & more'); });
+  t.mock.method(markdownEngine, 'parse', () => { throw new Error('bad <b>token</b> & more'); });
   renderActiveDocument(record('anything'));
   assert.deepEqual(statusParagraph(), { text: '渲染错误：bad <b>token</b> & more', style: 'color:var(--red)', count: 1 });
   assert.equal(byId('content').querySelector('b'), null);

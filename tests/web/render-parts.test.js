@@ -139,3 +139,36 @@ test('a render under way stops for another document or the welcome screen', asyn
     });
   }
 });
+
+test('a short document of very many blocks is written a part a frame, without the placeholder', async () => {
+  const doc = { id: 7, name: 'many.md', text: Array.from({ length: 4000 }, (_, i) => `> q${i}`).join('\n\nx\n\n'), loaded: true };
+  assert.ok(doc.text.length < LARGE_DOCUMENT_LENGTH);
+  appState.active = doc.id;
+  renderActiveDocument(doc);
+  const article = byId('content').querySelector('article');
+  assert.ok(article.querySelector('blockquote'), 'the first part at once');
+  assert.ok(!byId('content').textContent.includes('正在渲染大文件'));
+  assert.equal(byId('wc').textContent, '');
+  for (let turns = 0; turns < 300 && !byId('wc').textContent; turns += 1) await nextPart();
+  assert.equal(article.querySelectorAll('blockquote').length, 4000);
+  assert.ok(byId('wc').textContent.endsWith(` ${doc.text.length} 字符`));
+});
+
+test('only an article a few screens tall fades in', async (t) => {
+  for (const [height, still] of [[1000, false], [50000, true]]) {
+    await t.test(`${height} px`, () => {
+      const proto = window.HTMLElement.prototype;
+      Object.defineProperty(proto, 'offsetHeight', { configurable: true, get() { return this.tagName === 'ARTICLE' ? height : 0; } });
+      window.innerHeight = 800;
+      globalThis.innerHeight = 800;
+      try {
+        appState.active = 1;
+        renderActiveDocument({ id: 1, name: 'a.md', text: '# a', loaded: true });
+        assert.equal(byId('content').querySelector('article').classList.contains('no-fade'), still);
+      } finally {
+        delete proto.offsetHeight;
+        delete globalThis.innerHeight;
+      }
+    });
+  }
+});

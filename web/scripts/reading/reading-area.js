@@ -2,7 +2,7 @@
 // the footer's word count.
 import { appState, viewState } from '../shell/state.js';
 import { byId, countWords, escapeHtml } from '../shell/helpers.js';
-import { renderMarkdown, renderMarkdownInParts } from './render-markdown.js';
+import { renderMarkdownInParts } from './render-markdown.js';
 import { buildToc } from './outline.js';
 import { timedStep } from './render-timing.js';
 import { blocksToGuess, highlightInBackground } from './background-highlight.js';
@@ -27,25 +27,24 @@ function showRenderError(error) {
   byId('content').innerHTML = statusArticle('--red', `渲染错误：${escapeHtml(errorMessage(error))}`);
 }
 
+// How many window heights an article may be and still fade in.
+const FADE_SCREENS = 4;
+
+// The outline has just measured the page, so the article's height costs nothing more here.
+function keepTallArticleStill(article) {
+  if (article && article.offsetHeight > FADE_SCREENS * (globalThis.innerHeight || 0)) article.classList.add('no-fade');
+}
+
 function finishRender(doc) {
   timedStep('outline', buildToc);
   byId('wc').textContent = wordCountText(doc.text);
+  keepTallArticleStill(byId('content').querySelector(':scope > article'));
   highlightInBackground(blocksToGuess(byId('content')));
 }
 
-function renderNow(doc) {
-  let html;
-  try {
-    html = renderMarkdown(doc.text, { guessLanguagesLater: true });
-  } catch (error) {
-    showRenderError(error);
-    return;
-  }
-  timedStep('insert', () => {
-    byId('content').innerHTML = `<article class="prose">${html}</article>`;
-  });
-  finishRender(doc);
-}
+// Documents split into more parts than this are written a part a frame even when they are
+// not long enough for the placeholder: thousands of small blocks cost as much as length.
+const PARTS_AT_ONCE = 8;
 
 // A render goes on only while its document is the active one and no later render began.
 function isCurrent(doc, run) {
@@ -57,8 +56,19 @@ function afterNextFrame(work) {
   requestAnimationFrame(() => setTimeout(work, 0));
 }
 
-function renderInParts(doc, run) {
-  let parts;
+// Parts added while the article fades in would be moved with it, frame after frame.
+function afterFadeIn(article, work) {
+  const running = typeof article.getAnimations === 'function' ? article.getAnimations() : [];
+  if (running.length === 0) {
+    afterNextFrame(work);
+    return;
+  }
+  Promise.all(running.map((animation) => animation.finished)).then(work, work);
+}
+
+// Writes the parts from the first on; `parts` may be prepared already.
+function renderInParts(doc, run, prepared = null) {
+  let parts = prepared;
   let article = null;
   const writePart = (i) => {
     if (!isCurrent(doc, run)) return;
@@ -78,10 +88,31 @@ function renderInParts(doc, run) {
         article = byId('content').firstElementChild;
       }
     });
-    if (i + 1 < parts.length) afterNextFrame(() => writePart(i + 1));
-    else finishRender(doc);
+    if (i + 1 === parts.length) finishRender(doc);
+    else if (i === 0) afterFadeIn(article, () => writePart(1));
+    else afterNextFrame(() => writePart(i + 1));
   };
   writePart(0);
+}
+
+function renderNow(doc, run) {
+  let parts;
+  let html;
+  try {
+    parts = renderMarkdownInParts(doc.text, { guessLanguagesLater: true });
+    if (parts.length > PARTS_AT_ONCE) {
+      renderInParts(doc, run, parts);
+      return;
+    }
+    html = Array.from({ length: parts.length }, (_, i) => parts.html(i)).join('');
+  } catch (error) {
+    showRenderError(error);
+    return;
+  }
+  timedStep('insert', () => {
+    byId('content').innerHTML = `<article class="prose">${html}</article>`;
+  });
+  finishRender(doc);
 }
 
 export function renderActiveDocument(doc) {
@@ -99,7 +130,7 @@ export function renderActiveDocument(doc) {
     requestAnimationFrame(() => requestAnimationFrame(() => renderInParts(doc, run)));
     return;
   }
-  renderNow(doc);
+  renderNow(doc, run);
 }
 
 // Closing the shown document ends a render still under way.
