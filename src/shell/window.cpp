@@ -142,6 +142,9 @@ AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  // Before the web view's own handlers, which still run: the page's drop events fire as ever.
+  g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data_received), this);
+  g_signal_connect(view_, "drag-drop", G_CALLBACK(on_drag_drop), this);
   if (g_getenv("QUIRN_TRACE_STARTUP")) {
     // For the start-up benchmark: when the page has loaded, relative to process start.
     g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
@@ -155,6 +158,7 @@ AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
 
 AppWindow::~AppWindow() {
   if (edge_cursor_) g_object_unref(edge_cursor_);
+  if (followed_drag_) g_object_unref(followed_drag_);
   if (!destroyed_ && window_) {
     destroyed_ = true;
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -321,6 +325,45 @@ void AppWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermin
                       : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "ended by the program"
                                                                        : "crashed";
   self->app_.page_process_ended(*self, words);
+}
+
+// A drag that starts in this program (a link dragged in the page) brings no files
+// from another program; only drags from elsewhere are followed.
+static bool from_this_program(GdkDragContext* context) { return gtk_drag_get_source_widget(context) != nullptr; }
+
+void AppWindow::follow_drag(GdkDragContext* context) {
+  if (followed_drag_ == context) return;
+  if (followed_drag_) g_object_unref(followed_drag_);
+  followed_drag_ = GDK_DRAG_CONTEXT(g_object_ref(context));
+}
+
+void AppWindow::emit_dropped_paths(const std::vector<std::string>& paths) {
+  // Addresses that name no local file (web links) open nothing: the page hears nothing.
+  if (!paths.empty()) app_.emit_to(label_, "quirn://drag-drop", dropped_paths_payload(paths));
+}
+
+// The web view asks for the drag's data while it hovers, once per kind offered; only
+// the address list has URIs. GTK sends drag-leave before the drop, so the paths are
+// kept until the drop rather than dropped on leaving.
+void AppWindow::on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
+                                      guint, AppWindow* self) {
+  if (!data || from_this_program(context)) return;
+  gchar** uris = gtk_selection_data_get_uris(data);
+  if (!uris) return;
+  std::vector<std::string> list(uris, uris + g_strv_length(uris));
+  g_strfreev(uris);
+  self->follow_drag(context);
+  auto paths = self->drop_paths_.received(reinterpret_cast<DropPathsTracker::DragId>(context),
+                                          local_paths_of_uris(list));
+  if (paths) self->emit_dropped_paths(*paths);
+}
+
+gboolean AppWindow::on_drag_drop(GtkWidget*, GdkDragContext* context, gint, gint, guint, AppWindow* self) {
+  if (from_this_program(context)) return FALSE;
+  self->follow_drag(context);
+  auto paths = self->drop_paths_.dropped(reinterpret_cast<DropPathsTracker::DragId>(context));
+  if (paths) self->emit_dropped_paths(*paths);
+  return FALSE;  // the web view handles the drop as ever
 }
 
 bool AppWindow::shows_app_page() const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "manifest/app_config.h"
+#include "shell/dropped_paths.h"
 
 namespace quirn::shell {
 
@@ -48,6 +49,11 @@ class AppWindow {
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, AppWindow* self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    AppWindow* self);
+  static void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint x, gint y, GtkSelectionData* data,
+                                    guint info, guint time, AppWindow* self);
+  static gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, AppWindow* self);
+  void follow_drag(GdkDragContext* context);
+  void emit_dropped_paths(const std::vector<std::string>& paths);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                     AppWindow* self);
   GdkWindowEdge edge_at(double x, double y, bool* on_edge) const;
@@ -76,6 +82,10 @@ class AppWindow {
   GdkCursor* edge_cursor_ = nullptr;
   GdkWindowEdge edge_cursor_edge_ = GDK_WINDOW_EDGE_NORTH;
   bool destroyed_ = false;
+  // Files dragged in from another program: their paths go to the page on the drop.
+  // The drag followed is held, so that its identity stays its own while it lasts.
+  DropPathsTracker drop_paths_;
+  GdkDragContext* followed_drag_ = nullptr;
 };
 
 }  // namespace quirn::shell
