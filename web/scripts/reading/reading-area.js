@@ -27,18 +27,18 @@ function showRenderError(error) {
   byId('content').innerHTML = statusArticle('--red', `渲染错误：${escapeHtml(errorMessage(error))}`);
 }
 
-// How many window heights an article may be and still fade in.
-const FADE_SCREENS = 4;
+// An article written at once from more HTML than this is shown without the fade: it is many
+// screens tall, and moving it costs the engine seconds a frame. (Measuring its height would
+// cost a layout of its own; a class changed afterwards, another.)
+export const FADE_HTML_LENGTH = 1000000;
 
-// The outline has just measured the page, so the article's height costs nothing more here.
-function keepTallArticleStill(article) {
-  if (article && article.offsetHeight > FADE_SCREENS * (globalThis.innerHeight || 0)) article.classList.add('no-fade');
+function articleHtml(html) {
+  return html.length > FADE_HTML_LENGTH ? `<article class="prose no-fade">${html}</article>` : `<article class="prose">${html}</article>`;
 }
 
 function finishRender(doc) {
   timedStep('outline', buildToc);
   byId('wc').textContent = wordCountText(doc.text);
-  keepTallArticleStill(byId('content').querySelector(':scope > article'));
   highlightInBackground(blocksToGuess(byId('content')));
 }
 
@@ -110,7 +110,7 @@ function renderNow(doc, run) {
     return;
   }
   timedStep('insert', () => {
-    byId('content').innerHTML = `<article class="prose">${html}</article>`;
+    byId('content').innerHTML = articleHtml(html);
   });
   finishRender(doc);
 }
