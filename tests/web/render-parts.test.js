@@ -105,7 +105,7 @@ test('a large document is written a part a frame, then outline and count follow'
     await nextPart();
     sizes.push(byId('content').querySelector('article').children.length);
   }
-  assert.ok(sizes.length > 3, 'several parts');
+  assert.ok(sizes.length >= 3, 'several parts');
   assert.ok(sizes.every((n, i) => i === 0 || n > sizes[i - 1]), 'each turn adds a part');
   assert.equal(byId('content').querySelector('article'), article, 'one article throughout');
   assert.equal(canonicalHtml(article.innerHTML), canonicalHtml(renderMarkdown(doc.text)));

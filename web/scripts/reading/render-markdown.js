@@ -24,7 +24,7 @@ export function renderMarkdown(text, { guessLanguagesLater = false } = {}) {
 
 // Part sizes in characters of text: a first screen, then enough to keep each turn short.
 export const FIRST_PART_SIZE = 8000;
-export const PART_SIZE = 32000;
+export const PART_SIZE = 128000;
 
 // renderMarkdown a part at a time: parts.length parts, parts.html(i) the HTML of part i.
 // Joined, the parts are the HTML renderMarkdown answers, up to white space between blocks.
