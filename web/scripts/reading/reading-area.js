@@ -6,6 +6,7 @@ import { renderMarkdownInParts } from './render-markdown.js';
 import { buildToc } from './outline.js';
 import { timedStep } from './render-timing.js';
 import { blocksToGuess, highlightInBackground } from './background-highlight.js';
+import { whenArticleFontsReady } from './article-fonts.js';
 
 // Strictly longer texts get a placeholder painted first and are written out a part at a
 // time, one part a frame, so the page keeps answering while they render.
@@ -127,7 +128,7 @@ export function renderActiveDocument(doc) {
     content.innerHTML = statusArticle('--text3', '正在渲染大文件...');
     // The placeholder must be painted before the first part is worked on. An animation
     // frame runs just before its paint, so start in the frame after.
-    requestAnimationFrame(() => requestAnimationFrame(() => renderInParts(doc, run)));
+    requestAnimationFrame(() => requestAnimationFrame(() => whenArticleFontsReady(() => renderInParts(doc, run))));
     return;
   }
   renderNow(doc, run);

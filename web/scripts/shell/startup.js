@@ -10,6 +10,7 @@ import { applyI18n } from '../settings/i18n.js';
 import './restart-notice.js'; // says so in a toast when the host has restarted the page
 import { createGlobalKeydownHandler } from './shortcuts.js';
 import { setupOutline, enableSidebarTransitions, toggleSidebar } from '../reading/outline.js';
+import { loadArticleFonts } from '../reading/article-fonts.js';
 import { setupSearch, toggleSearch } from '../reading/search.js';
 import { openFiles } from '../documents/open-files.js';
 import { openFolder } from '../documents/open-folder.js';
@@ -77,6 +78,7 @@ export function runStartupSequence() {
   setupAboutPanel();
   setupDragAndDrop();
   enableSidebarTransitions();
+  loadArticleFonts();
   // Not built yet: the split editor (input, line-number scrolling, divider, scroll sync).
   installPageGuards();
   createTabContextMenu();
