@@ -67,15 +67,13 @@ function afterFadeIn(article, work) {
   Promise.all(running.map((animation) => animation.finished)).then(work, work);
 }
 
-// Writes the parts from the first on; `parts` may be prepared already.
-function renderInParts(doc, run, prepared = null) {
-  let parts = prepared;
+// Writes the parts one a frame, from the first on.
+function writeInParts(doc, run, parts) {
   let article = null;
   const writePart = (i) => {
     if (!isCurrent(doc, run)) return;
     let html;
     try {
-      if (!parts) parts = renderMarkdownInParts(doc.text, { guessLanguagesLater: true });
       html = parts.html(i);
     } catch (error) {
       showRenderError(error);
@@ -96,13 +94,14 @@ function renderInParts(doc, run, prepared = null) {
   writePart(0);
 }
 
-function renderNow(doc, run) {
+// A document of few parts is written at once; a long one, or one of many parts, a part a frame.
+function renderDocument(doc, run, { long = false } = {}) {
   let parts;
   let html;
   try {
     parts = renderMarkdownInParts(doc.text, { guessLanguagesLater: true });
-    if (parts.length > PARTS_AT_ONCE) {
-      renderInParts(doc, run, parts);
+    if (long || parts.length > PARTS_AT_ONCE) {
+      writeInParts(doc, run, parts);
       return;
     }
     html = Array.from({ length: parts.length }, (_, i) => parts.html(i)).join('');
@@ -128,10 +127,12 @@ export function renderActiveDocument(doc) {
     content.innerHTML = statusArticle('--text3', '正在渲染大文件...');
     // The placeholder must be painted before the first part is worked on. An animation
     // frame runs just before its paint, so start in the frame after.
-    requestAnimationFrame(() => requestAnimationFrame(() => whenArticleFontsReady(() => renderInParts(doc, run))));
+    requestAnimationFrame(() => requestAnimationFrame(() => whenArticleFontsReady(() => {
+      if (isCurrent(doc, run)) renderDocument(doc, run, { long: true });
+    })));
     return;
   }
-  renderNow(doc, run);
+  renderDocument(doc, run);
 }
 
 // Closing the shown document ends a render still under way.
