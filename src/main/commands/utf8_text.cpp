@@ -47,7 +47,8 @@ std::size_t sequence_length(std::string_view s, std::size_t i, std::size_t& bad_
   return 0;
 }
 
-// Bytes from `i` that are plain ASCII, eight at a time where possible.
+}  // namespace
+
 std::size_t ascii_run(std::string_view s, std::size_t i) {
   const std::size_t start = i;
   while (i + 8 <= s.size()) {
@@ -59,8 +60,6 @@ std::size_t ascii_run(std::string_view s, std::size_t i) {
   while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
   return i - start;
 }
-
-}  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t i = 0;

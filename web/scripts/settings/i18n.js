@@ -1,7 +1,7 @@
 // The interface's locale: the message tables, the locale chosen at page load, and the
 // one pass that gives every marked element of the markup its text. Texts that scripts
 // write later are not translated; a new locale takes effect by reloading the page.
-import { readStoredKey } from '../shell/state.js';
+import { readStoredKey, writeStoredKey } from '../shell/state.js';
 import zhCN from './locales/zh-CN.js';
 import zhTW from './locales/zh-TW.js';
 import enUS from './locales/en-US.js';
@@ -47,20 +47,12 @@ export function getLocale() {
   return currentLocale;
 }
 
-function storeLocale(locale) {
-  try {
-    globalThis.localStorage?.setItem(LOCALE_KEY, locale);
-  } catch {
-    // A storage that refuses writes leaves the choice for this page only.
-  }
-}
-
 export function setLocale(locale) {
   const table = tableOf(locale);
   if (!table) return false;
   currentLocale = locale;
   currentMessages = table;
-  storeLocale(locale);
+  writeStoredKey(LOCALE_KEY, locale);
   document.documentElement.lang = locale;
   return true;
 }
