@@ -6,7 +6,7 @@ set -euo pipefail
 build_packages=(build-essential cmake pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libuchardet-dev libicu-dev
   nlohmann-json3-dev libbrotli-dev libgtest-dev libbenchmark-dev)
 test_packages=(xvfb xauth openbox xdotool x11-utils webkit2gtk-driver python3 chromium fonts-noto-cjk
-  clang libclang-rt-14-dev cmark-gfm libjavascriptcoregtk-4.0-bin)
+  clang libclang-rt-14-dev cmark-gfm libjavascriptcoregtk-4.0-bin poppler-utils unzip)
 
 wanted=("${build_packages[@]}")
 [[ "${1:-}" == "test" ]] && wanted+=("${test_packages[@]}")
