@@ -6,7 +6,7 @@ import { installPage } from './support/page-env.js';
 
 const page = installPage();
 const { appState, viewState } = await import('../../web/scripts/shell/state.js');
-const { runStartupSequence } = await import('../../web/scripts/shell/startup.js');
+const { runStartupSequence } = await import('../../web/scripts/startup.js');
 const { switchToPreview } = await import('../../web/scripts/editing/view-modes.js');
 runStartupSequence();
 const { byId, window } = page;

@@ -10,7 +10,7 @@ import { fireDrag } from './support/drag-events.js';
 const host = createFakeHost();
 const page = installPage({ host });
 const { appState, viewState } = await import('../../web/scripts/shell/state.js');
-const { runStartupSequence } = await import('../../web/scripts/shell/startup.js');
+const { runStartupSequence } = await import('../../web/scripts/startup.js');
 const { switchToPreview } = await import('../../web/scripts/editing/view-modes.js');
 const asked = startupAsked(host);
 runStartupSequence();

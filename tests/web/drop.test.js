@@ -9,7 +9,7 @@ import { fireDrag } from './support/drag-events.js';
 
 const page = installPage();
 const { appState, viewState } = await import('../../web/scripts/shell/state.js');
-const { runStartupSequence } = await import('../../web/scripts/shell/startup.js');
+const { runStartupSequence } = await import('../../web/scripts/startup.js');
 const { switchToPreview } = await import('../../web/scripts/editing/view-modes.js');
 const { queueFileObject } = await import('../../web/scripts/documents/dropped-files.js');
 runStartupSequence();

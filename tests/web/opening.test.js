@@ -5,7 +5,7 @@ import { createFakeHost, installPage, startupAsked } from './support/page-env.js
 const host = createFakeHost();
 const page = installPage({ host });
 const { appState, viewState } = await import('../../web/scripts/shell/state.js');
-const { runStartupSequence } = await import('../../web/scripts/shell/startup.js');
+const { runStartupSequence } = await import('../../web/scripts/startup.js');
 const { closeFile } = await import('../../web/scripts/documents/closing.js');
 const { openStartupFile } = await import('../../web/scripts/documents/launch-files.js');
 const { switchToPreview } = await import('../../web/scripts/editing/view-modes.js');

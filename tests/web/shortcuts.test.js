@@ -67,7 +67,7 @@ test('an action not built yet leaves only the default cancelled', () => {
 });
 
 test('the handler acts on keys typed in a text area and already handled by earlier listeners', async () => {
-  const { runStartupSequence } = await import('../../web/scripts/shell/startup.js');
+  const { runStartupSequence } = await import('../../web/scripts/startup.js');
   runStartupSequence();
   viewState.viewMode = 'preview';
   page.byId('search-bar').classList.remove('on');

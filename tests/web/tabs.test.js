@@ -5,7 +5,7 @@ import { installPage } from './support/page-env.js';
 
 const page = installPage();
 const { appState, viewState } = await import('../../web/scripts/shell/state.js');
-const { runStartupSequence } = await import('../../web/scripts/shell/startup.js');
+const { runStartupSequence } = await import('../../web/scripts/startup.js');
 const { renderTabs } = await import('../../web/scripts/documents/tab-strip.js');
 const { activateFile } = await import('../../web/scripts/documents/activation.js');
 const { closeFile } = await import('../../web/scripts/documents/closing.js');

@@ -5,7 +5,7 @@ import { createFakeHost, installPage, startupAsked } from './support/page-env.js
 const host = createFakeHost();
 const page = installPage({ host });
 const { appState, viewState } = await import('../../web/scripts/shell/state.js');
-const { runStartupSequence } = await import('../../web/scripts/shell/startup.js');
+const { runStartupSequence } = await import('../../web/scripts/startup.js');
 const { activateFile } = await import('../../web/scripts/documents/activation.js');
 const { renderTabs } = await import('../../web/scripts/documents/tab-strip.js');
 const { switchToPreview, toggleSourceMode } = await import('../../web/scripts/editing/view-modes.js');

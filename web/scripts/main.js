@@ -14,6 +14,6 @@ import '../styles/menus.css';
 import '../styles/settings.css';
 import '../styles/drop-overlay.css';
 
-import { runStartupSequence } from './shell/startup.js';
+import { runStartupSequence } from './startup.js';
 
 runStartupSequence();

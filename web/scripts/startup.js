@@ -1,32 +1,34 @@
-// The main page's set-up, run once after the markup is parsed. The order matters: the
+// The main page's set-up, run once after the markup is parsed. It is the only module that
+// knows every subsystem: it wires them together and hands each the actions it needs from
+// the others, so the subsystem folders never import upward. The order matters: the
 // locale is applied first, so texts that later steps write by script stay as written.
 // Steps whose modules are not built yet are marked "Not built yet" at their place.
-import { byId } from './helpers.js';
-import { isDesktop, bridgeMember } from './bridge.js';
-import { installCopyHandler, installPageGuards } from './page-guards.js';
-import { closeAbout, setupAboutPanel } from './about-panel.js';
-import { setupWindowChrome } from './window-chrome.js';
-import { applyI18n } from '../settings/i18n.js';
-import './restart-notice.js'; // says so in a toast when the host has restarted the page
-import { createGlobalKeydownHandler } from './shortcuts.js';
-import { setupOutline, enableSidebarTransitions, toggleSidebar } from '../reading/outline.js';
-import { loadArticleFonts } from '../reading/article-fonts.js';
-import { setupSearch, toggleSearch } from '../reading/search.js';
-import { openFiles } from '../documents/open-files.js';
-import { openFolder } from '../documents/open-folder.js';
-import { newDocument } from '../documents/new-document.js';
-import { saveActiveFile } from '../documents/saving.js';
-import { setupTabStrip } from '../documents/tab-strip.js';
-import { createTabContextMenu } from '../documents/tab-context-menu.js';
-import { handleOpenFileFromArgs, openStartupFile } from '../documents/launch-files.js';
-import { setupDragAndDrop } from '../documents/drop.js';
-import { setupSettings } from '../settings/settings-dialog.js';
-import { markTranslatedOptionWords } from '../settings/option-labels.js';
-import { applyStartupTheme, toggleTheme } from '../settings/theme.js';
-import { applyStartupAppearance } from '../settings/appearance.js';
+import { byId } from './shell/helpers.js';
+import { isDesktop, bridgeMember } from './shell/bridge.js';
+import { installCopyHandler, installPageGuards } from './shell/page-guards.js';
+import { closeAbout, setupAboutPanel } from './shell/about-panel.js';
+import { setupWindowChrome } from './shell/window-chrome.js';
+import { applyI18n } from './settings/i18n.js';
+import './shell/restart-notice.js'; // says so in a toast when the host has restarted the page
+import { createGlobalKeydownHandler } from './shell/shortcuts.js';
+import { setupOutline, enableSidebarTransitions, toggleSidebar } from './reading/outline.js';
+import { loadArticleFonts } from './reading/article-fonts.js';
+import { setupSearch, toggleSearch } from './reading/search.js';
+import { openFiles } from './documents/open-files.js';
+import { openFolder } from './documents/open-folder.js';
+import { newDocument } from './documents/new-document.js';
+import { saveActiveFile } from './documents/saving.js';
+import { setupTabStrip } from './documents/tab-strip.js';
+import { createTabContextMenu } from './documents/tab-context-menu.js';
+import { handleOpenFileFromArgs, openStartupFile } from './documents/launch-files.js';
+import { setupDragAndDrop } from './documents/drop.js';
+import { setupSettings } from './settings/settings-dialog.js';
+import { markTranslatedOptionWords } from './settings/option-labels.js';
+import { applyStartupTheme, toggleTheme } from './settings/theme.js';
+import { applyStartupAppearance } from './settings/appearance.js';
 import {
   setupModeButtons, setupSourceEditor, switchToPreview, toggleSourceMode,
-} from '../editing/view-modes.js';
+} from './editing/view-modes.js';
 
 // The host's start-up file is asked for this long after set-up; the event that carried it
 // at the host's own start came before the page listened.
