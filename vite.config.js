@@ -1,6 +1,7 @@
 // Front-end build. The output folder is what the host embeds, every file of it
 // (tools/embed_assets.cpp walks it whole): the two pages, the hashed script and style
-// bundles (with the fonts), the logo, the code themes and the PDF-fallback library.
+// bundles (with the fonts), the logo, the code themes, the PDF-fallback library and the
+// Word converter.
 // The host's build passes the output folder in QUIRN_WEB_OUT.
 import { defineConfig } from 'vite';
 import { readFileSync } from 'node:fs';
@@ -25,6 +26,8 @@ export const codeThemes = {
 const verbatim = {
   // Loaded on demand by the export (web/scripts/shell/lazy-script.js), not at start.
   'lib/html2pdf.bundle.min.js': resolve(here, 'node_modules/html2pdf.js/dist/html2pdf.bundle.min.js'),
+  // The Word converter, likewise loaded when a Word export first starts (export/word-library.js).
+  'lib/html-docx.js': resolve(here, 'node_modules/html-docx-js/dist/html-docx.js'),
   ...Object.fromEntries(Object.entries(codeThemes).map(([theme, file]) => [
     `lib/hljs/${theme}.min.css`, resolve(here, `node_modules/highlight.js/styles/${file}.min.css`),
   ])),

@@ -1,0 +1,37 @@
+// The export article: a detached copy of the rendered document without what belongs to the
+// live page (ids that could clash with the export's own, the Copy buttons, the current
+// search match). Each export builds its own and never attaches it here.
+import { viewState } from '../shell/state.js';
+import { byId } from '../shell/helpers.js';
+import { renderMarkdown } from '../reading/render-markdown.js';
+import { getCurrentText } from '../editing/current-text.js';
+
+export function renderArticle(text) {
+  const article = document.createElement('article');
+  article.className = 'prose';
+  article.innerHTML = renderMarkdown(text);
+  return article;
+}
+
+// The editors show no rendering of their own (source, WYSIWYG): those exports render the
+// editor's text afresh.
+function shownArticle() {
+  const mode = viewState.viewMode;
+  if (mode === 'split') return byId('split-content');
+  if (mode === 'source' || mode === 'wysiwyg') return null;
+  return byId('content')?.querySelector('.prose') || null;
+}
+
+export function stripLivePage(root) {
+  root.removeAttribute('id');
+  for (const element of root.querySelectorAll('[id]')) element.removeAttribute('id');
+  for (const button of root.querySelectorAll('button')) button.remove();
+  for (const mark of root.querySelectorAll('mark.s')) mark.classList.remove('cur');
+  return root;
+}
+
+export function buildExportArticle() {
+  const source = shownArticle();
+  const article = source ? source.cloneNode(true) : renderArticle(getCurrentText());
+  return stripLivePage(article);
+}

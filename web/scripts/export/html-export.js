@@ -1,0 +1,43 @@
+// Standalone HTML export: a fresh rendering of the current text in a page of its own with
+// light styles. Unlike the export article it keeps heading ids (its own links to them
+// work) and the code headers as rendered; it carries no script.
+import { isDesktop, saveDialog } from '../shell/bridge.js';
+import { escapeHtml } from '../shell/helpers.js';
+import { showToast } from '../shell/toast.js';
+import { errorText } from '../documents/records.js';
+import { renderMarkdown } from '../reading/render-markdown.js';
+import { getCurrentText } from '../editing/current-text.js';
+import { exportBaseName } from './base-name.js';
+import { HTML_DOCUMENT_STYLE } from './document-styles.js';
+import { downloadBlob, writeTextFile } from './host-files.js';
+import { HTML_FILTERS } from './save-filters.js';
+
+// Part of the written file, read by whatever opens it later: the program itself never
+// loads it.
+export const KATEX_STYLESHEET = 'https://cdn.jsdelivr.net/npm/katex@0.16.9/dist/katex.min.css';
+
+export function buildStandaloneHtml(name, bodyHtml) {
+  return '<!DOCTYPE html><html lang="zh-CN"><head><meta charset="UTF-8">'
+    + `<title>${escapeHtml(name)}</title>`
+    + `<link rel="stylesheet" href="${KATEX_STYLESHEET}">`
+    + `<style>${HTML_DOCUMENT_STYLE}</style></head>`
+    + `<body><article class="prose">${bodyHtml}</article></body></html>`;
+}
+
+export async function exportHtml(doc) {
+  const html = buildStandaloneHtml(doc.name, renderMarkdown(getCurrentText()));
+  const fileName = `${exportBaseName(doc.name)}.html`;
+  if (!isDesktop) {
+    downloadBlob(new Blob([html], { type: 'text/html;charset=utf-8' }), fileName);
+    showToast('HTML 已下载');
+    return;
+  }
+  try {
+    const path = await saveDialog({ defaultPath: fileName, filters: HTML_FILTERS });
+    if (!path) return;
+    await writeTextFile(path, html);
+    showToast('HTML 已导出');
+  } catch (error) {
+    showToast(`HTML 导出失败: ${errorText(error)}`);
+  }
+}

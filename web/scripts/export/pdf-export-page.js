@@ -1,0 +1,81 @@
+// The script of pdf-export.html, the hidden window of the native PDF export. It takes the
+// payload stored under the token in its address, lays the article out with the main page's
+// styles and its own print rules, waits for fonts, images and layout, and asks the host to
+// print this window into the chosen file. The host reports the printing's outcome; this page
+// reports only its own failures. It uses none of the main page's modules.
+import { EXTRA_PRINT_STYLE } from './print-style.js';
+
+const SETTLE_MS = 120;
+
+function errorText(error) {
+  if (error && typeof error === 'object' && typeof error.message === 'string' && error.message) return error.message;
+  return String(error);
+}
+
+export function waitForImages(root) {
+  const pending = [...root.querySelectorAll('img')].filter((image) => !image.complete);
+  return Promise.all(pending.map((image) => new Promise((resolve) => {
+    image.addEventListener('load', resolve, { once: true });
+    image.addEventListener('error', resolve, { once: true });
+  })));
+}
+
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+
+export async function waitForReady(root) {
+  if (document.fonts && document.fonts.ready) {
+    try {
+      await document.fonts.ready;
+    } catch {
+      /* a font that fails is printed in its fallback */
+    }
+  }
+  await waitForImages(root);
+  await nextFrame();
+  await nextFrame();
+  await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
+}
+
+// Emits the failure to every window, then closes this one; neither step may stop the other.
+export async function finish(bridge, outcome) {
+  try {
+    await bridge.event.emit('pdf-export-done', outcome);
+  } catch {
+    /* the main window's time-out ends the export */
+  }
+  try {
+    await bridge.window.getCurrentWindow().close();
+  } catch {
+    /* nothing more this page can do */
+  }
+}
+
+function applyPayload(payload) {
+  document.title = payload.title || 'PDF Export';
+  document.documentElement.setAttribute('data-theme', payload.theme || 'light');
+  for (const href of payload.links || []) {
+    const link = document.createElement('link');
+    link.rel = 'stylesheet';
+    link.href = href;
+    document.head.appendChild(link);
+  }
+  const style = document.createElement('style');
+  style.textContent = (payload.styles || '') + EXTRA_PRINT_STYLE;
+  document.head.appendChild(style);
+  document.getElementById('content').innerHTML = payload.articleHtml || '';
+}
+
+export async function main(win = window) {
+  const bridge = win.__QUIRN__;
+  if (!bridge) return;
+  const token = new URL(win.location.href).searchParams.get('token');
+  try {
+    if (!token) throw new Error('Missing export token');
+    const payload = JSON.parse(await bridge.core.invoke('take_pdf_export_payload', { token }));
+    applyPayload(payload);
+    await waitForReady(document.getElementById('content'));
+    await bridge.core.invoke('print_current_window_to_pdf', { filePath: payload.savePath, token });
+  } catch (error) {
+    await finish(bridge, { token, ok: false, error: errorText(error) });
+  }
+}

@@ -1,0 +1,44 @@
+// The stage of the image-based PDF: the export article laid out off-screen in a copy of the
+// reading area's frame, in the page's theme, for html2canvas to picture. Its styles are in
+// styles/export.css.
+import { buildExportArticle } from './export-article.js';
+import { pageTheme } from './pdf-payload.js';
+
+export function createPdfStage() {
+  const stage = document.createElement('div');
+  stage.className = 'pdf-export-stage';
+  stage.setAttribute('data-theme', pageTheme());
+  const shell = document.createElement('div');
+  shell.className = 'pdf-export-shell';
+  const content = document.createElement('div');
+  content.className = 'pdf-export-content';
+  content.appendChild(buildExportArticle());
+  shell.appendChild(content);
+  stage.appendChild(shell);
+  document.body.appendChild(stage);
+  return { stage, shell };
+}
+
+function imageSettled(image) {
+  if (image.complete) return Promise.resolve();
+  return new Promise((resolve) => {
+    image.addEventListener('load', resolve, { once: true });
+    image.addEventListener('error', resolve, { once: true });
+  });
+}
+
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+
+// Fonts, then every image, then two frames: by then the stage has been laid out with both.
+export async function waitForAssets(root) {
+  if (document.fonts && document.fonts.ready) {
+    try {
+      await document.fonts.ready;
+    } catch {
+      /* a font that fails to load is drawn in its fallback */
+    }
+  }
+  await Promise.all([...root.querySelectorAll('img')].map(imageSettled));
+  await nextFrame();
+  await nextFrame();
+}
