@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "main/commands/base64_decode.h"
-#include "main/commands/data_url.h"
+#include "text/base64.h"
 
 namespace {
 
@@ -21,15 +20,15 @@ bool is_known_message(std::string_view error) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-  const auto decoded = quirn::host::base64_decode(input);
+  const auto decoded = quirn::text::base64_decode(input);
   if (decoded.bytes) {
-    if (!decoded.error.empty() || quirn::host::base64_encode(*decoded.bytes) != input) std::abort();
+    if (!decoded.error.empty() || quirn::text::base64_encode(*decoded.bytes) != input) std::abort();
   } else if (!is_known_message(decoded.error)) {
     std::abort();
   }
 
   // The same bytes taken as data: encoding then decoding gives them back.
-  const auto round_trip = quirn::host::base64_decode(quirn::host::base64_encode(input));
+  const auto round_trip = quirn::text::base64_decode(quirn::text::base64_encode(input));
   if (!round_trip.bytes || *round_trip.bytes != input) std::abort();
   return 0;
 }

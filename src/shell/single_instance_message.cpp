@@ -2,8 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "main/commands/base64_decode.h"
-#include "main/commands/data_url.h"
+#include "text/base64.h"
 
 namespace quirn::shell {
 
@@ -12,8 +11,8 @@ namespace quirn::shell {
 std::string encode_handover(const InstanceHandover& handover) {
   nlohmann::ordered_json j;
   j["argv"] = nlohmann::json::array();
-  for (const auto& arg : handover.argv) j["argv"].push_back(host::base64_encode(arg));
-  j["cwd"] = host::base64_encode(handover.cwd);
+  for (const auto& arg : handover.argv) j["argv"].push_back(text::base64_encode(arg));
+  j["cwd"] = text::base64_encode(handover.cwd);
   return j.dump();
 }
 
@@ -26,7 +25,7 @@ std::optional<InstanceHandover> decode_handover(std::string_view bytes) {
   if (argv == j.end() || !argv->is_array() || cwd == j.end() || !cwd->is_string()) return std::nullopt;
   auto bytes_of = [](const nlohmann::json& value) -> std::optional<std::string> {
     if (!value.is_string()) return std::nullopt;
-    return host::base64_decode(value.get_ref<const std::string&>()).bytes;
+    return text::base64_decode(value.get_ref<const std::string&>()).bytes;
   };
   InstanceHandover handover;
   for (const auto& arg : *argv) {

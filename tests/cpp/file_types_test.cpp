@@ -100,13 +100,4 @@ INSTANTIATE_TEST_SUITE_P(
                       DataUrlCase{"i.svg", std::string("\xFB\xFF\xBF\x00", 4), "data:image/svg+xml;base64,+/+/AA=="},
                       DataUrlCase{"x.bin", "hello world", "data:application/octet-stream;base64,aGVsbG8gd29ybGQ="}));
 
-TEST(Base64Encoding, CoversEveryByteValue) {
-  std::string all;
-  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-  const std::string encoded = base64_encode(all);
-  EXPECT_EQ(encoded.size(), 344u);
-  EXPECT_EQ(encoded.substr(0, 12), "AAECAwQFBgcI");
-  EXPECT_EQ(encoded.substr(encoded.size() - 8), "/P3+/w==");
-}
-
 }  // namespace

@@ -9,7 +9,6 @@
 #include <new>
 #include <vector>
 
-#include "main/commands/base64_decode.h"
 #include "main/commands/data_url.h"
 #include "main/commands/file_io.h"
 #include "main/commands/file_types.h"
@@ -18,6 +17,7 @@
 #include "main/commands/path_names.h"
 #include "main/commands/text_decoding.h"
 #include "main/commands/utf8_text.h"
+#include "text/base64.h"
 
 namespace quirn::host {
 namespace {
@@ -217,7 +217,7 @@ std::string write_file(const std::string& file_path, std::string_view content) {
 
 std::string write_binary_file(const std::string& file_path, std::string_view data_b64) {
   try {
-    const auto decoded = base64_decode(data_b64);
+    const auto decoded = text::base64_decode(data_b64);
     if (!decoded.bytes) return failure_record(decoded.error);
     return written_record(file_path, *decoded.bytes);
   } catch (const std::bad_alloc&) {

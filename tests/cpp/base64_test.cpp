@@ -1,13 +1,11 @@
-#include "main/commands/base64_decode.h"
+#include "text/base64.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "main/commands/data_url.h"
-
-using quirn::host::base64_decode;
-using quirn::host::base64_encode;
+using quirn::text::base64_decode;
+using quirn::text::base64_encode;
 
 namespace {
 
@@ -74,6 +72,15 @@ TEST(Base64RoundTrip, EveryLengthUpToThreeQuads) {
     EXPECT_EQ(*decoded.bytes, bytes) << n;
     bytes.push_back(static_cast<char>(0xF0 + n));
   }
+}
+
+TEST(Base64Encoding, CoversEveryByteValue) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  const std::string encoded = base64_encode(all);
+  EXPECT_EQ(encoded.size(), 344u);
+  EXPECT_EQ(encoded.substr(0, 12), "AAECAwQFBgcI");
+  EXPECT_EQ(encoded.substr(encoded.size() - 8), "/P3+/w==");
 }
 
 }  // namespace

@@ -1,19 +1,19 @@
-#include "main/commands/base64_decode.h"
+#include "text/base64.h"
 
 #include <array>
 #include <cstdint>
 
-namespace quirn::host {
+namespace quirn::text {
 namespace {
 
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr std::uint8_t kInvalid = 0xFF;
 constexpr char kPad = '=';
 
 constexpr std::array<std::uint8_t, 256> make_table() {
   std::array<std::uint8_t, 256> table{};
   for (auto& v : table) v = kInvalid;
-  constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (std::uint8_t i = 0; i < 64; ++i) table[static_cast<unsigned char>(alphabet[i])] = i;
+  for (std::uint8_t i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = i;
   return table;
 }
 constexpr auto kTable = make_table();
@@ -26,6 +26,36 @@ Base64Decoded invalid_symbol(std::size_t offset, char c) {
 }
 
 }  // namespace
+
+std::size_t base64_encoded_size(std::size_t byte_count) { return (byte_count / 3 + (byte_count % 3 != 0)) * 4; }
+
+void append_base64(std::string& out, std::string_view bytes) {
+  const std::size_t start = out.size();
+  out.resize(start + base64_encoded_size(bytes.size()));
+  char* dst = out.data() + start;
+  const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const unsigned v = (src[i] << 16) | (src[i + 1] << 8) | src[i + 2];
+    *dst++ = kAlphabet[v >> 18];
+    *dst++ = kAlphabet[(v >> 12) & 63];
+    *dst++ = kAlphabet[(v >> 6) & 63];
+    *dst++ = kAlphabet[v & 63];
+  }
+  const std::size_t rest = bytes.size() - i;
+  if (rest == 0) return;
+  const unsigned v = (src[i] << 16) | (rest == 2 ? src[i + 1] << 8 : 0);
+  *dst++ = kAlphabet[v >> 18];
+  *dst++ = kAlphabet[(v >> 12) & 63];
+  *dst++ = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+  *dst++ = '=';
+}
+
+std::string base64_encode(std::string_view bytes) {
+  std::string out;
+  append_base64(out, bytes);
+  return out;
+}
 
 Base64Decoded base64_decode(std::string_view text) {
   const std::size_t n = text.size();
@@ -85,4 +115,4 @@ Base64Decoded base64_decode(std::string_view text) {
   return {std::move(out), {}};
 }
 
-}  // namespace quirn::host
+}  // namespace quirn::text
