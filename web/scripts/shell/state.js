@@ -80,6 +80,10 @@ export function createViewState() {
     viewMode: 'preview',
     splitSyncing: false,
     splitDebounce: null,
+    // The record the split editor was last filled from: its text goes into that one only.
+    splitDocId: null,
+    // Counts split previews; one written a part a frame stops when it is no longer current.
+    splitRenderRun: 0,
     toObs: null,
     // Count renders of the reading area and background highlighting runs; a render or run
     // whose number is no longer current stops.
@@ -88,6 +92,9 @@ export function createViewState() {
     pdfExportRunning: false,
     wysiwygEditor: null,
     wysiwygDebounce: null,
+    // The WYSIWYG editor's record, opening text and latest Markdown; reports and timers of
+    // an earlier session are dropped.
+    wysiwygSession: null,
     // The tab the tab context menu was opened on; null while the menu is closed.
     tabContextTarget: null,
   };
