@@ -18,7 +18,9 @@ import { openFiles } from './documents/open-files.js';
 import { openFolder } from './documents/open-folder.js';
 import { newDocument } from './documents/new-document.js';
 import { saveActiveFile } from './documents/saving.js';
-import { setupTabStrip } from './documents/tab-strip.js';
+import { switchToFile } from './documents/activation.js';
+import { closeFile } from './documents/closing.js';
+import { renderTabs, setupTabStrip } from './documents/tab-strip.js';
 import { createTabContextMenu } from './documents/tab-context-menu.js';
 import { handleOpenFileFromArgs, openStartupFile } from './documents/launch-files.js';
 import { setupDragAndDrop } from './documents/drop.js';
@@ -29,6 +31,7 @@ import { applyStartupAppearance } from './settings/appearance.js';
 import {
   setupModeButtons, setupSourceEditor, switchToPreview, toggleSourceMode,
 } from './editing/view-modes.js';
+import { setDocumentChangeListener } from './editing/document-changes.js';
 
 // The host's start-up file is asked for this long after set-up; the event that carried it
 // at the host's own start came before the page listened.
@@ -67,7 +70,8 @@ export function runStartupSequence() {
   byId('new-tab-btn').addEventListener('click', () => newDocument());
   byId('fdb').addEventListener('click', () => openFolder());
 
-  setupTabStrip();
+  setupTabStrip({ onSwitch: switchToFile, onClose: closeFile });
+  setDocumentChangeListener(renderTabs);
   // The sidebar button and the outline's fold-all button.
   setupOutline();
   byId('thb').addEventListener('click', () => toggleTheme());

@@ -3,12 +3,17 @@
 import { appState } from '../shell/state.js';
 import { byId, escapeHtml } from '../shell/helpers.js';
 import { activeDocument, idFromAttribute } from './records.js';
-import { switchToFile } from './activation.js';
-import { closeFile } from './closing.js';
 
 const WHEEL_STEP = 60;
 // Sub-pixel layouts leave a little slack at the strip's right end.
 const SCROLL_SLACK = 2;
+
+// What a click on a tab or its cross does. Switching and closing build on this strip, so
+// they are handed in at set-up (setupTabStrip) rather than imported.
+const tabActions = {
+  onSwitch: () => {},
+  onClose: () => {},
+};
 
 function tabMarkup(doc) {
   const on = doc.id === appState.active ? ' on' : '';
@@ -25,17 +30,17 @@ function dropdownItemMarkup(doc) {
 
 function onTabClick(event) {
   const cross = event.target.closest('.tc');
-  if (cross) closeFile(idFromAttribute(cross.dataset.c), event);
-  else switchToFile(idFromAttribute(event.currentTarget.dataset.id));
+  if (cross) tabActions.onClose(idFromAttribute(cross.dataset.c), event);
+  else tabActions.onSwitch(idFromAttribute(event.currentTarget.dataset.id));
 }
 
 function onDropdownItemClick(event) {
   const cross = event.target.closest('.dd-close');
   if (cross) {
-    closeFile(idFromAttribute(cross.dataset.c), event);
+    tabActions.onClose(idFromAttribute(cross.dataset.c), event);
     return;
   }
-  switchToFile(idFromAttribute(event.currentTarget.dataset.id));
+  tabActions.onSwitch(idFromAttribute(event.currentTarget.dataset.id));
   byId('tab-dropdown')?.classList.remove('on');
 }
 
@@ -98,7 +103,11 @@ function toggleTabDropdown() {
   dropdown.classList.add('on');
 }
 
-export function setupTabStrip() {
+// onSwitch(id) shows a document; onClose(id, event) closes one, the event being the click
+// on its cross.
+export function setupTabStrip({ onSwitch, onClose }) {
+  tabActions.onSwitch = onSwitch;
+  tabActions.onClose = onClose;
   byId('tab-menu-btn').addEventListener('click', toggleTabDropdown);
   document.addEventListener('click', (event) => {
     const dropdown = byId('tab-dropdown');

@@ -3,8 +3,8 @@
 import { appState, viewState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { activeDocument } from '../documents/records.js';
-import { renderTabs } from '../documents/tab-strip.js';
 import { renderActiveDocument } from '../reading/reading-area.js';
+import { documentChanged } from './document-changes.js';
 import { writeBack } from './write-back.js';
 
 const MODE_BUTTONS = {
@@ -31,7 +31,7 @@ export function updateModeButtons() {
 export function markDirty(doc) {
   if (!doc || doc.dirty) return;
   doc.dirty = true;
-  renderTabs();
+  documentChanged();
   updateModeButtons();
 }
 
@@ -60,7 +60,7 @@ export function switchToPreview() {
 
   if (leaving === 'source' && changed) {
     renderActiveDocument(doc);
-    renderTabs();
+    documentChanged();
     writeBack(doc);
   }
 }

@@ -1,7 +1,7 @@
 // Leaving an editor after a change writes a document that has a file at once.
 import { isDesktop, invokeCommand } from '../shell/bridge.js';
 import { showToast } from '../shell/toast.js';
-import { renderTabs } from '../documents/tab-strip.js';
+import { documentChanged } from './document-changes.js';
 import { updateModeButtons } from './view-modes.js';
 
 // Not awaited by the caller: the view changes at once, the outcome arrives as a toast.
@@ -20,7 +20,7 @@ export async function writeBack(doc) {
   }
   // Text changed while the write was under way is still unsaved.
   if (doc.text === content) doc.dirty = false;
-  renderTabs();
+  documentChanged();
   updateModeButtons();
   showToast('已保存');
 }
