@@ -1,12 +1,13 @@
 #pragma once
 // The one handler of the page's IPC commands. Pure logic: the shell hands it the
-// call and what it needs of the outside through HostServices.
+// call, host_main what it needs of the outside through HostServices.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "channel/command_call.h"
 #include "main/pdf_export_store.h"
 
 namespace quirn::host {
@@ -23,20 +24,8 @@ class HostServices {
                                                          const std::string& token) = 0;
 };
 
-struct CommandCall {
-  std::string_view name;
-  const nlohmann::json& args;  // the JSON argument record the page sent
-  std::string_view window_label;
-};
-
-struct CommandReply {
-  enum class Kind { NotHandled, Resolved, Rejected };
-  Kind kind = Kind::NotHandled;
-  std::string text;  // compact JSON when Resolved, the error text when Rejected
-
-  static CommandReply resolved(std::string json) { return {Kind::Resolved, std::move(json)}; }
-  static CommandReply rejected(std::string error) { return {Kind::Rejected, std::move(error)}; }
-};
+using channel::CommandCall;
+using channel::CommandReply;
 
 // Runs the command to its end on the calling thread. NotHandled for an unknown
 // name: the shell then rejects with "Command <name> not found".

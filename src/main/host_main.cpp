@@ -28,17 +28,18 @@ std::string path_payload(const std::string& path) {
   return nlohmann::json(path).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// What the dispatcher needs of the outside for one call.
 class ShellServices final : public HostServices {
  public:
-  explicit ShellServices(shell::Application& app) : app_(app) {}
+  explicit ShellServices(PdfExportStore& store) : store_(store) {}
   std::vector<std::string> process_args() const override { return process_arguments(); }
-  PdfExportStore& pdf_store() override { return app_.pdf_store(); }
+  PdfExportStore& pdf_store() override { return store_; }
   std::optional<std::string> print_window_to_pdf(std::string_view, const std::string&, const std::string&) override {
     return std::string("printing to PDF is not available in this build");
   }
 
  private:
-  shell::Application& app_;
+  PdfExportStore& store_;
 };
 
 struct ContextBuild {
@@ -101,14 +102,15 @@ void second_instance_handler(shell::Application& app, const std::vector<std::str
 
 void host_main(std::vector<std::string> argv) {
   process_arguments() = argv;
+  // The export payloads live as long as the command handler that hands them over.
+  auto pdf_store = std::make_shared<PdfExportStore>();
   shell::Builder builder;
   builder.single_instance(second_instance_handler)
-      .manage(std::make_shared<PdfExportStore>())
       .facility(shell::Facility::Dialog)
       .facility(shell::Facility::FileSystem)
       .facility(shell::Facility::ShellOpen)
-      .invoke_handler([](shell::Application& app, const CommandCall& call) {
-        ShellServices services(app);
+      .invoke_handler([pdf_store](shell::Application&, const CommandCall& call) {
+        ShellServices services(*pdf_store);
         return command_dispatcher(call, services);
       })
       .setup(setup_hook);

@@ -19,10 +19,6 @@ Builder& Builder::single_instance(SecondInstanceHandler handler) {
   second_instance_ = std::move(handler);
   return *this;
 }
-Builder& Builder::manage(std::shared_ptr<host::PdfExportStore> store) {
-  store_ = std::move(store);
-  return *this;
-}
 Builder& Builder::facility(Facility facility) {
   facilities_.push_back(facility);
   return *this;
@@ -56,7 +52,6 @@ std::unique_ptr<Application> Builder::build(manifest::Context context, const std
   }
 
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
-  if (!store_) store_ = std::make_shared<host::PdfExportStore>();
   std::unique_ptr<Application> app(new Application(std::move(*this), std::move(context), argv));
   Application* raw = app.get();
   // Hand-overs are read on the main loop, which runs only once the application exists.

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/command_dispatcher.h"
+#include "channel/command_call.h"
 #include "shell/held_events.h"
 #include "shell/page_recovery.h"
 #include "manifest/context.h"
@@ -25,14 +25,14 @@ class SingleInstanceServer;
 using SecondInstanceHandler =
     std::function<void(Application&, const std::vector<std::string>& argv, const std::string& cwd)>;
 using SetupHook = std::function<bool(Application&)>;
-using CommandHandler = std::function<host::CommandReply(Application&, const host::CommandCall&)>;
+// Answers the program's own commands (every name without the "plugin:" prefix).
+using CommandHandler = std::function<channel::CommandReply(Application&, const channel::CommandCall&)>;
 
 enum class Facility { Dialog, FileSystem, ShellOpen };
 
 class Builder {
  public:
   Builder& single_instance(SecondInstanceHandler handler);
-  Builder& manage(std::shared_ptr<host::PdfExportStore> store);
   Builder& facility(Facility facility);
   Builder& invoke_handler(CommandHandler handler);
   Builder& setup(SetupHook hook);
@@ -43,7 +43,6 @@ class Builder {
  private:
   friend class Application;
   SecondInstanceHandler second_instance_;
-  std::shared_ptr<host::PdfExportStore> store_;
   std::vector<Facility> facilities_;
   CommandHandler invoke_handler_;
   SetupHook setup_;
@@ -73,7 +72,6 @@ class Application {
   void emit_when_listened(std::string_view label, std::string_view event, std::string payload_json);
 
   const manifest::Context& context() const { return context_; }
-  host::PdfExportStore& pdf_store() { return *builder_.store_; }
   bool has_facility(Facility facility) const;
   bool automation() const { return automation_; }
   WebKitWebContext* web_context() const { return web_context_; }

@@ -28,17 +28,17 @@ void Application::handle_command(AppWindow& window, const std::string& message_j
       reply(false, unknown_command_text(key));
       return;
     }
-    const host::CommandCall call{key, request->args, window.label()};
-    host::CommandReply answer;
+    const channel::CommandCall call{key, request->args, window.label()};
+    channel::CommandReply answer;
     try {
       answer = builder_.invoke_handler_(*this, call);
     } catch (const std::exception& e) {
-      answer = host::CommandReply::rejected(e.what());
+      answer = channel::CommandReply::rejected(e.what());
     }
     switch (answer.kind) {
-      case host::CommandReply::Kind::NotHandled: reply(false, unknown_command_text(key)); break;
-      case host::CommandReply::Kind::Resolved: reply(true, answer.text); break;
-      case host::CommandReply::Kind::Rejected: reply(false, answer.text); break;
+      case channel::CommandReply::Kind::NotHandled: reply(false, unknown_command_text(key)); break;
+      case channel::CommandReply::Kind::Resolved: reply(true, answer.text); break;
+      case channel::CommandReply::Kind::Rejected: reply(false, answer.text); break;
     }
     return;
   }
