@@ -2,7 +2,7 @@
 import { appState, viewState } from '../shell/state.js';
 import { byId, escapeHtml } from '../shell/helpers.js';
 import { renderActiveDocument } from '../reading/reading-area.js';
-import { updateModeButtons } from '../editing/view-modes.js';
+import { updateModeButtons } from '../editing/mode-buttons.js';
 import { openEditorText, putEditorAway } from '../editing/open-editor.js';
 import { activeDocument, errorText, findDocument } from './records.js';
 import { decodeFile } from './decode.js';

@@ -2,7 +2,7 @@
 import { appState, viewState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { confirmDialog } from '../shell/confirm-dialog.js';
-import { updateModeButtons } from '../editing/view-modes.js';
+import { updateModeButtons } from '../editing/mode-buttons.js';
 import { putEditorAway } from '../editing/open-editor.js';
 import { activateFile, syncEditorToFile } from './activation.js';
 import { renderTabs } from './tab-strip.js';

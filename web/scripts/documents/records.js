@@ -7,13 +7,8 @@ export function newDocumentId() {
   return Date.now() + Math.random();
 }
 
-export function findDocument(id) {
-  return appState.files.find((doc) => doc.id === id) || null;
-}
-
-export function activeDocument() {
-  return appState.active == null ? null : findDocument(appState.active);
-}
+// Looked up beside the page's state, where the editors below this folder reach them too.
+export { activeDocument, findDocument } from '../shell/active-document.js';
 
 // Ids travel through markup as text.
 export function idFromAttribute(text) {

@@ -6,7 +6,7 @@ import { byId } from '../shell/helpers.js';
 import { isDesktop, invokeCommand, saveDialog } from '../shell/bridge.js';
 import { showToast } from '../shell/toast.js';
 import { renderActiveDocument } from '../reading/reading-area.js';
-import { updateModeButtons } from '../editing/view-modes.js';
+import { updateModeButtons } from '../editing/mode-buttons.js';
 import { activeDocument, errorText } from './records.js';
 import { renderTabs } from './tab-strip.js';
 

@@ -2,37 +2,15 @@
 // One mode for the whole page; it is neither kept per document nor persisted.
 import { appState, viewState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
-import { activeDocument } from '../documents/records.js';
+import { activeDocument } from '../shell/active-document.js';
 import { renderActiveDocument } from '../reading/reading-area.js';
-import { documentChanged } from './document-changes.js';
+import { documentChanged, markDirty } from './document-changes.js';
+import { updateModeButtons } from './mode-buttons.js';
 import { writeBack } from './write-back.js';
-
-const MODE_BUTTONS = {
-  preview: 'preview-btn',
-  source: 'src-btn',
-  wysiwyg: 'wysiwyg-btn',
-  split: 'split-btn',
-};
 
 function setDisplay(id, value) {
   const element = byId(id);
   if (element) element.style.display = value;
-}
-
-// Also keeps the save button enabled exactly while the active document is unsaved.
-export function updateModeButtons() {
-  for (const [mode, id] of Object.entries(MODE_BUTTONS)) {
-    byId(id)?.classList.toggle('on', viewState.viewMode === mode);
-  }
-  const save = byId('save-btn');
-  if (save) save.disabled = !activeDocument()?.dirty;
-}
-
-export function markDirty(doc) {
-  if (!doc || doc.dirty) return;
-  doc.dirty = true;
-  documentChanged();
-  updateModeButtons();
 }
 
 // Takes the editor's text back into the active document, shows the reading view and, after

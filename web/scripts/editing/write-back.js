@@ -2,7 +2,6 @@
 import { isDesktop, invokeCommand } from '../shell/bridge.js';
 import { showToast } from '../shell/toast.js';
 import { documentChanged } from './document-changes.js';
-import { updateModeButtons } from './view-modes.js';
 
 // Not awaited by the caller: the view changes at once, the outcome arrives as a toast.
 export async function writeBack(doc) {
@@ -21,6 +20,5 @@ export async function writeBack(doc) {
   // Text changed while the write was under way is still unsaved.
   if (doc.text === content) doc.dirty = false;
   documentChanged();
-  updateModeButtons();
   showToast('已保存');
 }
