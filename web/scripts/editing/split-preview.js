@@ -1,0 +1,138 @@
+// The split editor's live preview and the way its text reaches the document record.
+// The text area remembers the record it was filled from: a text is stored only into that
+// record, so a take-back or a late preview never moves one document's text into another.
+import { appState, viewState } from '../shell/state.js';
+import { byId, escapeHtml } from '../shell/helpers.js';
+import { renderMarkdownInParts } from '../reading/render-markdown.js';
+import { wordCountText } from '../reading/reading-area.js';
+import { buildToc } from '../reading/outline.js';
+import { activeDocument } from '../shell/active-document.js';
+import { documentChanged } from './document-changes.js';
+import { updateLineNumbers } from './line-numbers.js';
+
+export const SPLIT_PREVIEW_DELAY_MS = 300;
+
+// Previews of more parts than this are written a part a frame, so typing is answered
+// between them.
+const PARTS_AT_ONCE = 4;
+
+export function fillSplitEditor(doc) {
+  const area = byId('split-textarea');
+  if (!area) return;
+  area.value = doc.text;
+  viewState.splitDocId = doc.id;
+}
+
+// The split editor's text when it holds this document, else null.
+export function splitEditorTextFor(doc) {
+  const area = byId('split-textarea');
+  if (!doc || !area || viewState.splitDocId !== doc.id) return null;
+  return area.value;
+}
+
+export function cancelSplitRender() {
+  if (viewState.splitDebounce !== null) clearTimeout(viewState.splitDebounce);
+  viewState.splitDebounce = null;
+}
+
+// Leaving the split view, or closing documents, ends a preview still being written.
+export function stopSplitPreview() {
+  cancelSplitRender();
+  viewState.splitRenderRun += 1;
+}
+
+function errorText(error) {
+  return error instanceof Error ? error.message : String(error);
+}
+
+function showPreviewError(preview, error) {
+  preview.innerHTML = `<p style="color:var(--red)">渲染错误：${escapeHtml(errorText(error))}</p>`;
+}
+
+const isCurrentPreview = (run) => viewState.splitRenderRun === run && viewState.viewMode === 'split';
+
+// The turn after the next frame: the part just written has been laid out and painted.
+function afterNextFrame(work) {
+  requestAnimationFrame(() => setTimeout(work, 0));
+}
+
+// Writes the preview's parts; `done` runs once the last one is in.
+function writePreview(preview, text, run, done) {
+  let parts;
+  try {
+    parts = renderMarkdownInParts(text);
+  } catch (error) {
+    showPreviewError(preview, error);
+    done();
+    return;
+  }
+  const html = (i) => {
+    try {
+      return parts.html(i);
+    } catch (error) {
+      showPreviewError(preview, error);
+      return null;
+    }
+  };
+  if (parts.length <= PARTS_AT_ONCE) {
+    const pieces = [];
+    for (let i = 0; i < parts.length; i += 1) {
+      const piece = html(i);
+      if (piece === null) {
+        done();
+        return;
+      }
+      pieces.push(piece);
+    }
+    preview.innerHTML = pieces.join('');
+    done();
+    return;
+  }
+  const writePart = (i) => {
+    if (!isCurrentPreview(run)) return;
+    const piece = html(i);
+    if (piece === null) {
+      done();
+      return;
+    }
+    if (i === 0) preview.innerHTML = piece;
+    else preview.insertAdjacentHTML('beforeend', piece);
+    if (i + 1 === parts.length) done();
+    else afterNextFrame(() => writePart(i + 1));
+  };
+  writePart(0);
+}
+
+// Takes the editor's text into the record it holds, renders the preview, then the
+// outline, word count, tabs and save button follow. An unchanged text leaves the record
+// as it was: entering the view or refilling it marks nothing unsaved.
+export function renderSplitPreview() {
+  const area = byId('split-textarea');
+  const preview = byId('split-content');
+  if (!area || !preview) return;
+  const text = area.value;
+  const doc = activeDocument();
+  if (doc && viewState.splitDocId === doc.id && text !== doc.text) {
+    doc.text = text;
+    doc.dirty = true;
+  }
+  viewState.splitRenderRun += 1;
+  const run = viewState.splitRenderRun;
+  writePreview(preview, text, run, () => {
+    if (viewState.splitRenderRun === run) buildToc();
+  });
+  byId('wc').textContent = wordCountText(text);
+  documentChanged();
+}
+
+// Per keystroke only the line numbers change; the preview waits for a pause. The timer
+// serves the document it was started for, in the split view only.
+export function scheduleSplitRender() {
+  updateLineNumbers();
+  cancelSplitRender();
+  const id = appState.active;
+  viewState.splitDebounce = setTimeout(() => {
+    viewState.splitDebounce = null;
+    if (viewState.viewMode === 'split' && appState.active === id) renderSplitPreview();
+  }, SPLIT_PREVIEW_DELAY_MS);
+}
