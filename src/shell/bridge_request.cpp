@@ -23,8 +23,6 @@ bool is_app_origin(std::string_view uri) {
   return uri.size() == kAppOrigin.size() || uri[kAppOrigin.size()] == '/';
 }
 
-bool is_facility_command(std::string_view command) { return command.substr(0, 7) == "plugin:"; }
-
 std::string unknown_command_text(std::string_view command) { return "Command " + std::string(command) + " not found"; }
 
 }  // namespace quirn::shell

@@ -24,8 +24,6 @@ std::optional<BridgeRequest> parse_bridge_request(const nlohmann::json& message)
 // Whether a page at `uri` belongs to the application's own origin.
 bool is_app_origin(std::string_view uri);
 
-bool is_facility_command(std::string_view command);
-
 // "Command <name> not found"
 std::string unknown_command_text(std::string_view command);
 

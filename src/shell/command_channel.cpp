@@ -3,6 +3,7 @@
 #include "shell/application.h"
 #include "shell/bridge_request.h"
 #include "shell/facilities.h"
+#include "shell/facility_key.h"
 #include "shell/window.h"
 
 namespace quirn::shell {
@@ -47,7 +48,12 @@ void Application::handle_command(AppWindow& window, const std::string& message_j
     reply(false, manifest::acl_refusal(key));
     return;
   }
-  const std::string facility = key.substr(7, key.find('|') - 7);
+  const auto parsed = parse_facility_key(key);
+  if (!parsed) {
+    reply(false, unknown_command_text(key));
+    return;
+  }
+  const std::string_view facility = parsed->facility;
   if (facility == "dialog" && has_facility(Facility::Dialog)) {
     run_dialog_command(*this, window, key, request->args, std::move(reply));
   } else if (facility == "shell" && has_facility(Facility::ShellOpen)) {
@@ -57,7 +63,7 @@ void Application::handle_command(AppWindow& window, const std::string& message_j
     const auto& path = request->args.contains("path") ? request->args["path"] : nlohmann::json();
     reply(false, "forbidden path: " + (path.is_string() ? path.get<std::string>() : std::string()));
   } else if (facility == "window" || facility == "event" || facility == "webview" || facility == "app") {
-    run_window_command(*this, window, key, request->args, reply);
+    run_window_command(*this, window, key, parsed->command, request->args, reply);
   } else {
     reply(false, unknown_command_text(key));
   }

@@ -13,8 +13,8 @@ class AppWindow;
 using Reply = std::function<void(bool ok, const std::string& text)>;
 
 // Window, event, webview and app commands.
-void run_window_command(Application& app, AppWindow& caller, const std::string& key, const nlohmann::json& args,
-                        const Reply& reply);
+void run_window_command(Application& app, AppWindow& caller, const std::string& key, std::string_view command,
+                        const nlohmann::json& args, const Reply& reply);
 // Native open, save and message dialogs; answers later, when the user is done.
 void run_dialog_command(Application& app, AppWindow& caller, const std::string& key, const nlohmann::json& args,
                         Reply reply);

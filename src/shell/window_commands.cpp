@@ -17,8 +17,8 @@ std::string size_json(int w, int h) { return nlohmann::json{{"width", w}, {"heig
 
 }  // namespace
 
-void run_window_command(Application& app, AppWindow& caller, const std::string& key, const nlohmann::json& args,
-                        const Reply& reply) {
+void run_window_command(Application& app, AppWindow& caller, const std::string& key, std::string_view command,
+                        const nlohmann::json& args, const Reply& reply) {
   if (key == "plugin:event|emit" || key == "plugin:event|emit_to") {
     if (!args.contains("event") || !args["event"].is_string()) {
       reply(false, "invalid args `event` for command `emit`: expected a string");
@@ -53,8 +53,7 @@ void run_window_command(Application& app, AppWindow& caller, const std::string& 
     return;
   }
   GtkWindow* w = target->gtk_window();
-  const std::string command = key.substr(key.find('|') + 1);
-  if (key.rfind("plugin:webview|", 0) == 0) {
+  if (key.starts_with("plugin:webview|")) {
     if (command == "internal_toggle_devtools") {
       target->toggle_inspector();
       return reply(true, "null");

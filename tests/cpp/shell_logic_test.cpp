@@ -3,6 +3,7 @@
 #include "shell/bridge_request.h"
 #include "shell/dialog_options.h"
 #include "shell/event_script.h"
+#include "shell/facility_key.h"
 #include "shell/open_rule.h"
 #include "shell/single_instance_message.h"
 
