@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "channel/command_call.h"
+#include "shell/facility_table.h"
 #include "shell/held_events.h"
 #include "shell/page_recovery.h"
 #include "manifest/context.h"
@@ -27,8 +28,6 @@ using SecondInstanceHandler =
 using SetupHook = std::function<bool(Application&)>;
 // Answers the program's own commands (every name without the "plugin:" prefix).
 using CommandHandler = std::function<channel::CommandReply(Application&, const channel::CommandCall&)>;
-
-enum class Facility { Dialog, FileSystem, ShellOpen };
 
 class Builder {
  public:

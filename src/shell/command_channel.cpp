@@ -48,25 +48,7 @@ void Application::handle_command(AppWindow& window, const std::string& message_j
     reply(false, manifest::acl_refusal(key));
     return;
   }
-  const auto parsed = parse_facility_key(key);
-  if (!parsed) {
-    reply(false, unknown_command_text(key));
-    return;
-  }
-  const std::string_view facility = parsed->facility;
-  if (facility == "dialog" && has_facility(Facility::Dialog)) {
-    run_dialog_command(*this, window, key, request->args, std::move(reply));
-  } else if (facility == "shell" && has_facility(Facility::ShellOpen)) {
-    run_shell_open(request->args, reply);
-  } else if (facility == "fs" && has_facility(Facility::FileSystem)) {
-    // The file-system facility's scope admits no path.
-    const auto& path = request->args.contains("path") ? request->args["path"] : nlohmann::json();
-    reply(false, "forbidden path: " + (path.is_string() ? path.get<std::string>() : std::string()));
-  } else if (facility == "window" || facility == "event" || facility == "webview" || facility == "app") {
-    run_window_command(*this, window, key, parsed->command, request->args, reply);
-  } else {
-    reply(false, unknown_command_text(key));
-  }
+  run_facility_command(*this, window, key, request->args, std::move(reply));
 }
 
 }  // namespace quirn::shell

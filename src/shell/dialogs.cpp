@@ -119,31 +119,43 @@ void show_file_dialog(AppWindow& caller, const DialogOptions& options, bool save
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
+nlohmann::json options_of(const FacilityCall& call) {
+  return call.args.contains("options") ? call.args["options"] : nlohmann::json::object();
+}
+
+void file_dialog(const FacilityCall& call, Reply reply, bool save) {
+  if (auto answer = standin_answer(call.app)) {
+    reply(true, *answer);
+    return;
+  }
+  show_file_dialog(call.caller, parse_dialog_options(options_of(call)), save, std::move(reply));
+}
+
+void open_dialog(const FacilityCall& call, Reply reply) { file_dialog(call, std::move(reply), false); }
+void save_dialog(const FacilityCall& call, Reply reply) { file_dialog(call, std::move(reply), true); }
+
+// Shown without waiting: the answer goes out at once.
+void message_dialog(const FacilityCall& call, Reply reply) {
+  const auto& args = call.args;
+  const std::string text = args.contains("message") && args["message"].is_string() ? args["message"].get<std::string>() : "";
+  GtkWidget* box = gtk_message_dialog_new(call.caller.gtk_window(), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO,
+                                          GTK_BUTTONS_OK, "%s", text.c_str());
+  const std::string title = parse_dialog_options(options_of(call)).title;
+  gtk_window_set_title(GTK_WINDOW(box), !title.empty() ? title.c_str() : call.app.context().config.product_name.c_str());
+  g_signal_connect(box, "response", G_CALLBACK(on_message_response), nullptr);
+  gtk_widget_show(box);
+  reply(true, "null");
+}
+
+constexpr FacilityCommand kCommands[] = {
+    {"dialog", "open", open_dialog},
+    {"dialog", "save", save_dialog},
+    {"dialog", "message", message_dialog},
+    {"dialog", kAnyCommand, reply_not_supported},
+};
+
 }  // namespace
 
-void run_dialog_command(Application& app, AppWindow& caller, const std::string& key, const nlohmann::json& args,
-                        Reply reply) {
-  const nlohmann::json options = args.contains("options") ? args["options"] : nlohmann::json::object();
-  if (key == "plugin:dialog|open" || key == "plugin:dialog|save") {
-    if (auto answer = standin_answer(app)) {
-      reply(true, *answer);
-      return;
-    }
-    show_file_dialog(caller, parse_dialog_options(options), key == "plugin:dialog|save", std::move(reply));
-    return;
-  }
-  if (key == "plugin:dialog|message") {
-    const std::string text = args.contains("message") && args["message"].is_string() ? args["message"].get<std::string>() : "";
-    GtkWidget* box = gtk_message_dialog_new(caller.gtk_window(), GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_INFO,
-                                            GTK_BUTTONS_OK, "%s", text.c_str());
-    const std::string title = parse_dialog_options(options).title;
-    gtk_window_set_title(GTK_WINDOW(box), !title.empty() ? title.c_str() : app.context().config.product_name.c_str());
-    g_signal_connect(box, "response", G_CALLBACK(on_message_response), nullptr);
-    gtk_widget_show(box);
-    reply(true, "null");
-    return;
-  }
-  reply(false, "Command " + key + " not supported");
-}
+std::span<const FacilityCommand> dialog_facility_commands() { return kCommands; }
 
 }  // namespace quirn::shell

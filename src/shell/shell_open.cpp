@@ -4,8 +4,10 @@
 #include "shell/open_rule.h"
 
 namespace quirn::shell {
+namespace {
 
-void run_shell_open(const nlohmann::json& args, const Reply& reply) {
+void open_address(const FacilityCall& call, Reply reply) {
+  const auto& args = call.args;
   const auto path = args.find("path");
   if (path == args.end() || !path->is_string()) {
     reply(false, "invalid args `path` for command `open`: expected a string");
@@ -25,5 +27,13 @@ void run_shell_open(const nlohmann::json& args, const Reply& reply) {
   }
   reply(true, "null");
 }
+
+constexpr FacilityCommand kCommands[] = {
+    {"shell", "open", open_address},
+};
+
+}  // namespace
+
+std::span<const FacilityCommand> shell_open_facility_commands() { return kCommands; }
 
 }  // namespace quirn::shell
