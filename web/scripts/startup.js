@@ -7,7 +7,7 @@ import { byId } from './shell/helpers.js';
 import { isDesktop, bridgeMember } from './shell/bridge.js';
 import { installCopyHandler, installPageGuards } from './shell/page-guards.js';
 import { closeAbout, setupAboutPanel } from './shell/about-panel.js';
-import { setupWindowChrome } from './shell/window-chrome.js';
+import { setupWindowChrome } from './window-chrome.js';
 import { applyI18n } from './settings/i18n.js';
 import './shell/restart-notice.js'; // says so in a toast when the host has restarted the page
 import { createGlobalKeydownHandler } from './shell/shortcuts.js';

@@ -5,7 +5,7 @@ import { installShellPage, createFakeBridge, flushPromises } from '../support/sh
 const fake = createFakeBridge();
 const page = installShellPage({ bridge: fake.bridge });
 const { appState, viewState } = await import('../../../web/scripts/shell/state.js');
-const { setupWindowChrome, updateMaximizeButton } = await import('../../../web/scripts/shell/window-chrome.js');
+const { setupWindowChrome, updateMaximizeButton } = await import('../../../web/scripts/window-chrome.js');
 
 let wysiwygMarkdown = '';
 await setupWindowChrome({ getWysiwygMarkdown: () => wysiwygMarkdown });

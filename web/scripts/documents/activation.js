@@ -3,7 +3,8 @@ import { appState, viewState } from '../shell/state.js';
 import { byId, escapeHtml } from '../shell/helpers.js';
 import { renderActiveDocument } from '../reading/reading-area.js';
 import { updateModeButtons } from '../editing/mode-buttons.js';
-import { openEditorText, putEditorAway } from '../editing/open-editor.js';
+import { putEditorAway } from '../editing/open-editor.js';
+import { openEditorText } from '../editing/current-text.js';
 import { activeDocument, errorText, findDocument } from './records.js';
 import { decodeFile } from './decode.js';
 import { renderTabs } from './tab-strip.js';
@@ -13,10 +14,11 @@ function statusArticle(colour, html) {
 }
 
 // The open editor's text goes into the active document, which becomes unsaved if it changed.
-export function syncEditorToFile() {
+// The options are openEditorText's.
+export function syncEditorToFile(options) {
   const doc = activeDocument();
   if (!doc) return;
-  const text = openEditorText();
+  const text = openEditorText(options);
   if (text === null || text === doc.text) return;
   doc.text = text;
   doc.dirty = true;

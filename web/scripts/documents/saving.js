@@ -2,11 +2,11 @@
 // or as a download in a plain browser. The host writes UTF-8 whatever the document's
 // encoding was.
 import { viewState } from '../shell/state.js';
-import { byId } from '../shell/helpers.js';
 import { isDesktop, invokeCommand, saveDialog } from '../shell/bridge.js';
 import { showToast } from '../shell/toast.js';
 import { renderActiveDocument } from '../reading/reading-area.js';
 import { updateModeButtons } from '../editing/mode-buttons.js';
+import { openEditorText } from '../editing/current-text.js';
 import { activeDocument, errorText } from './records.js';
 import { renderTabs } from './tab-strip.js';
 
@@ -18,12 +18,12 @@ export function lastPathSegment(path) {
 
 // The editor stays open; the reading area behind it follows the saved text.
 function takeEditorText(doc) {
-  if (viewState.viewMode === 'source') {
-    doc.text = byId('source-code').value;
-    renderActiveDocument(doc);
-  }
-  // The WYSIWYG editor's text is taken here once it exists. The split editor keeps the
-  // document's text up to date by itself.
+  // The split editor keeps the document's text up to date by itself.
+  if (viewState.viewMode === 'split') return;
+  const text = openEditorText();
+  if (text === null) return;
+  doc.text = text;
+  renderActiveDocument(doc);
 }
 
 class WriteFailed extends Error {}

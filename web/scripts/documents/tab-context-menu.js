@@ -17,8 +17,7 @@ const ITEMS = [
 const countDirty = (docs) => docs.filter((doc) => doc.dirty).length;
 
 export async function closeAllTabs() {
-  // The WYSIWYG editor's text is taken here too once it exists, unless it is empty.
-  syncEditorToFile();
+  syncEditorToFile({ skipEmptyWysiwyg: true });
   const dirty = countDirty(appState.files);
   if (dirty > 0 && !(await confirmDialog(`有 ${dirty} 个未保存的文件，确定关闭所有吗？`))) return;
   putEditorAway();

@@ -7,6 +7,7 @@ import { renderActiveDocument } from '../reading/reading-area.js';
 import { documentChanged, markDirty } from './document-changes.js';
 import { updateModeButtons } from './mode-buttons.js';
 import { writeBack } from './write-back.js';
+import { openEditorText } from './current-text.js';
 
 function setDisplay(id, value) {
   const element = byId(id);
@@ -21,7 +22,7 @@ export function switchToPreview() {
   let changed = false;
 
   if (leaving === 'source') {
-    const value = byId('source-code')?.value;
+    const value = openEditorText();
     if (doc && typeof value === 'string' && value !== doc.text) {
       doc.text = value;
       doc.dirty = true;

@@ -1,9 +1,7 @@
-// The frameless window's own chrome: the three window buttons, the double-click on the
-// title bar, and the close button's check for unsaved documents.
-import { appState, viewState } from './state.js';
+// The frameless window's own buttons: minimise, maximise (whose icon follows the window's
+// state), close, and the double-click on the title bar. What closing involves is handed in.
 import { byId } from './helpers.js';
 import { currentWindow } from './bridge.js';
-import { confirmDialog } from './confirm-dialog.js';
 
 const MAXIMIZE_ICON =
   '<svg viewBox="0 0 10 10"><rect x="1" y="1" width="8" height="8" rx="0.5"/></svg>';
@@ -11,9 +9,6 @@ const RESTORE_ICON =
   '<svg viewBox="0 0 10 10">' +
   '<rect x="2.75" y="0.25" width="7" height="7" rx="0.5" stroke-width="1"/>' +
   '<rect x="0.25" y="2.75" width="7" height="7" rx="0.5" stroke-width="1"/></svg>';
-
-// The WYSIWYG editor lives in its own module; until one is handed over, nothing is taken.
-let wysiwygMarkdown = () => '';
 
 // Failures of the window's answer leave the button as it was.
 export async function updateMaximizeButton() {
@@ -51,69 +46,20 @@ function inDragRegion(target) {
   return false;
 }
 
-function takeEditorText(doc, text) {
-  if (typeof text === 'string' && text !== doc.text) {
-    doc.text = text;
-    doc.dirty = true;
-  }
-}
-
-function readWysiwygMarkdown() {
-  try {
-    return wysiwygMarkdown();
-  } catch {
-    return '';
-  }
-}
-
-// Open editors may hold text that has not reached the document yet.
-function takeOpenEditorText() {
-  const doc = appState.files.find((file) => file.id === appState.active);
-  if (!doc) return;
-  if (viewState.viewMode === 'source') {
-    takeEditorText(doc, byId('source-code')?.value);
-  } else if (viewState.viewMode === 'split') {
-    takeEditorText(doc, byId('split-textarea')?.value);
-  } else if (viewState.viewMode === 'wysiwyg') {
-    const markdown = readWysiwygMarkdown();
-    if (markdown) takeEditorText(doc, markdown);
-  }
-}
-
-export function unsavedCloseMessage(names) {
-  return `以下文件有未保存的更改：\n${names.join('、')}\n\n确定关闭吗？`;
-}
-
-// Nothing is saved on this road: OK discards the changes.
-export async function closeWindowWithCheck() {
-  takeOpenEditorText();
-  const dirty = appState.files.filter((file) => file.dirty);
-  if (dirty.length > 0) {
-    const confirmed = await confirmDialog(unsavedCloseMessage(dirty.map((file) => file.name)));
-    if (!confirmed) return;
-  }
-  try {
-    await currentWindow.close();
-  } catch {
-    // A refused close is not reported.
-  }
-}
-
-export function setupWindowControls({ getWysiwygMarkdown } = {}) {
-  if (getWysiwygMarkdown) wysiwygMarkdown = getWysiwygMarkdown;
+// onClose runs on the close button; it decides whether the window really closes.
+export function setupWindowButtons({ onClose }) {
   byId('win-minimize').addEventListener('click', () => {
     Promise.resolve().then(() => currentWindow.minimize()).catch(() => {});
   });
   byId('win-maximize').addEventListener('click', toggleMaximize);
-  byId('win-close').addEventListener('click', closeWindowWithCheck);
+  byId('win-close').addEventListener('click', onClose);
   byId('titlebar-left').addEventListener('dblclick', (event) => {
     if (!inDragRegion(event.target)) toggleMaximize();
   });
 }
 
-// The button follows the window's real state: once now and after every resize.
-export function setupWindowChrome(options) {
-  setupWindowControls(options);
+// The maximise button follows the window's real state: once now and after every resize.
+export function followMaximizedState() {
   Promise.resolve()
     .then(() => currentWindow.onResized(() => { updateMaximizeButton(); }))
     .catch(() => {});
