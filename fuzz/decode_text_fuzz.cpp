@@ -8,14 +8,14 @@
 #include <string_view>
 
 #include "main/commands/encoding_names.h"
-#include "main/commands/json_text.h"
+#include "text/json_text.h"
 #include "main/commands/text_decoding.h"
-#include "main/commands/utf8_text.h"
+#include "text/utf8_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const auto decoded = quirn::host::decode_text(bytes);
-  if (!quirn::host::is_valid_utf8(decoded.text)) std::abort();
+  if (!quirn::text::is_valid_utf8(decoded.text)) std::abort();
   if (decoded.encoding != "UTF-8" && !quirn::host::icu_converter_for(decoded.encoding)) std::abort();
   if (decoded.encoding != quirn::host::guess_encoding(bytes)) std::abort();
 
@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The text goes to the page as a JSON string that reads back unchanged.
   std::string json;
-  quirn::host::append_json_string(json, decoded.text);
-  if (json.size() != quirn::host::json_string_size(decoded.text)) std::abort();
+  quirn::text::append_json_string(json, decoded.text);
+  if (json.size() != quirn::text::json_string_size(decoded.text)) std::abort();
   if (nlohmann::json::parse(json).get<std::string>() != decoded.text) std::abort();
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "main/commands/file_commands.h"
-#include "main/commands/json_text.h"
+#include "text/json_text.h"
 #include "main/startup_path.h"
 
 namespace quirn::host {
@@ -100,7 +100,7 @@ CommandReply take_pdf_export_payload_command(const CommandCall& call, HostServic
   if (!payload) return CommandReply::rejected("PDF export payload not found");
   // The payload came in as a JSON string, so it is valid UTF-8; it can be large.
   std::string json;
-  append_json_string(json, *payload);
+  text::append_json_string(json, *payload);
   return CommandReply::resolved(std::move(json));
 }
 

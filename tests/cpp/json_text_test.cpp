@@ -1,11 +1,11 @@
-#include "main/commands/json_text.h"
+#include "text/json_text.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 
-using namespace quirn::host;
+using namespace quirn::text;
 
 namespace {
 

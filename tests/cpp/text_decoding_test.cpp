@@ -11,7 +11,7 @@
 
 #include "main/commands/detector_sample.h"
 #include "main/commands/encoding_names.h"
-#include "main/commands/utf8_text.h"
+#include "text/utf8_text.h"
 #include "scratch_folder.h"
 
 using namespace quirn::host;
@@ -202,7 +202,7 @@ TEST(DecodeText, ReplacesMalformedBytesThroughoutALargeMarkedFile) {
   const std::string bytes = random_bytes(3 * kSample);
   const auto decoded = decode_text("\xEF\xBB\xBF" + bytes);
   EXPECT_EQ(decoded.encoding, "UTF-8");
-  EXPECT_TRUE(decoded.text == utf8_lossy(bytes));
+  EXPECT_TRUE(decoded.text == quirn::text::utf8_lossy(bytes));
 }
 
 TEST(DecodeTextWithin, KeepsTheLimitExactForTextsOfManyPieces) {

@@ -1,13 +1,13 @@
-#include "main/commands/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "main/commands/path_names.h"
+#include "text/path_names.h"
 
-using namespace quirn::host;
+using namespace quirn::text;
 
 namespace {
 

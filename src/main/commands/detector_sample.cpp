@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "main/commands/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace quirn::host {
 namespace {
@@ -18,7 +18,7 @@ constexpr std::size_t kBoundarySearch = 1024;
 
 std::string_view detector_sample(std::string_view bytes) {
   if (bytes.size() <= kDetectorSampleBytes) return bytes;
-  const std::size_t non_ascii = ascii_run(bytes, 0);
+  const std::size_t non_ascii = text::ascii_run(bytes, 0);
   const std::size_t start = non_ascii - std::min(non_ascii, kLeadingAscii);
   std::string_view window = bytes.substr(start, kDetectorSampleBytes);
   if (start + window.size() == bytes.size()) return window;  // the file's own end cuts nothing

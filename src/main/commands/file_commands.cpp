@@ -12,11 +12,11 @@
 #include "main/commands/data_url.h"
 #include "main/commands/file_io.h"
 #include "main/commands/file_types.h"
-#include "main/commands/json_text.h"
-#include "main/commands/os_error.h"
-#include "main/commands/path_names.h"
+#include "text/json_text.h"
+#include "text/os_error.h"
+#include "text/path_names.h"
 #include "main/commands/text_decoding.h"
-#include "main/commands/utf8_text.h"
+#include "text/utf8_text.h"
 #include "text/base64.h"
 
 namespace quirn::host {
@@ -25,14 +25,14 @@ namespace {
 std::size_t room_left(std::size_t limit, std::size_t used) { return limit - std::min(limit, used); }
 
 std::string failure_record(const std::string& error) {
-  return JsonObject().text("content", "").text("name", "").number("size", 0).text("error", error).finish();
+  return text::JsonObject().text("content", "").text("name", "").number("size", 0).text("error", error).finish();
 }
 
-std::string too_large_record() { return failure_record(os_error_text(EFBIG)); }
+std::string too_large_record() { return failure_record(text::os_error_text(EFBIG)); }
 
 std::string name_of(std::string_view path) {
-  const auto component = final_component(path);
-  return component ? utf8_lossy(*component) : std::string();
+  const auto component = text::final_component(path);
+  return component ? text::utf8_lossy(*component) : std::string();
 }
 
 // Each record is measured with its one large text left empty (""), so that the
@@ -41,20 +41,20 @@ constexpr std::size_t kEmptyText = 2;
 
 std::string text_file_record(std::string_view content, std::string_view name, std::size_t size,
                              std::string_view encoding) {
-  JsonObject record;
-  record.reserve(json_string_size(content) + json_string_size(name) + 64);
+  text::JsonObject record;
+  record.reserve(text::json_string_size(content) + text::json_string_size(name) + 64);
   return record.text("content", content).text("name", name).number("size", size).text("encoding", encoding).finish();
 }
 
 std::string image_file_record(std::string_view data_url, std::string_view name, std::size_t size) {
-  JsonObject record;
-  record.reserve(data_url.size() + json_string_size(name) + 48);
+  text::JsonObject record;
+  record.reserve(data_url.size() + text::json_string_size(name) + 48);
   return record.text("content", data_url).text("name", name).number("size", size).finish();
 }
 
 std::string read_file_body(const std::string& file_path, std::size_t max_answer_bytes) {
   auto file = read_whole_file(file_path, max_answer_bytes);
-  if (file.error) return failure_record(os_error_text(file.error));
+  if (file.error) return failure_record(text::os_error_text(file.error));
   const std::string name = name_of(file_path);
   const std::size_t size = file.bytes.size();
 
@@ -70,7 +70,7 @@ std::string read_file_body(const std::string& file_path, std::size_t max_answer_
   auto decoded = decode_text_within(std::move(file.bytes), text_room);
   if (!decoded) return too_large_record();
   const std::size_t frame = text_file_record("", name, size, decoded->encoding).size() - kEmptyText;
-  if (frame + json_string_size(decoded->text) > max_answer_bytes) return too_large_record();
+  if (frame + text::json_string_size(decoded->text) > max_answer_bytes) return too_large_record();
   return text_file_record(decoded->text, name, size, decoded->encoding);
 }
 
@@ -98,7 +98,7 @@ std::string dir_record(const std::vector<ListedEntry>& md_files, const std::vect
 }
 
 std::string dir_failure_record(const std::string& error) {
-  return JsonObject().raw("md_files", "[]").raw("img_files", "[]").text("error", error).finish();
+  return text::JsonObject().raw("md_files", "[]").raw("img_files", "[]").text("error", error).finish();
 }
 
 std::string too_large_folder_record(std::size_t max_answer_bytes) {
@@ -117,7 +117,7 @@ bool is_regular_file(const std::string& path) {
 
 std::string read_dir_body(const std::string& dir_path, std::size_t max_answer_bytes) {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(dir_path.c_str()));
-  if (!dir) return dir_failure_record(os_error_text(errno));
+  if (!dir) return dir_failure_record(text::os_error_text(errno));
 
   std::vector<ListedEntry> md_files, img_files;
   std::size_t total = dir_record({}, {}).size();
@@ -132,11 +132,11 @@ std::string read_dir_body(const std::string& dir_path, std::size_t max_answer_by
     return total <= max_answer_bytes;
   };
   const auto image_entry = [](std::string_view name, std::string_view data_url) {
-    return JsonObject().text("name", name).text("data_url", data_url).finish();
+    return text::JsonObject().text("name", name).text("data_url", data_url).finish();
   };
   const auto text_entry = [](std::string_view name, std::string_view content, std::size_t size, std::string_view path,
                              std::string_view encoding) {
-    return JsonObject()
+    return text::JsonObject()
         .text("name", name)
         .text("content", content)
         .number("size", size)
@@ -149,31 +149,31 @@ std::string read_dir_body(const std::string& dir_path, std::size_t max_answer_by
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view listed_name = entry->d_name;
     if (listed_name == "." || listed_name == "..") continue;
-    const std::string path = join_path(dir_path, listed_name);
+    const std::string path = text::join_path(dir_path, listed_name);
     if (!is_regular_file(path)) continue;
-    const std::string name = utf8_lossy(listed_name);
+    const std::string name = text::utf8_lossy(listed_name);
 
     if (is_image_file(name)) {
       const auto file = read_whole_file(path, max_answer_bytes);
       if (file.error) continue;
-      std::string lower_name = unicode_lower(name);
+      std::string lower_name = text::unicode_lower(name);
       const std::size_t frame = image_entry(lower_name, "").size() - kEmptyText;
       if (total + growth(img_files, frame + data_url_size(name, file.bytes.size()) + kEmptyText) > max_answer_bytes) {
         return too_large_folder_record(max_answer_bytes);
       }
       auto json = image_entry(lower_name, make_data_url(name, file.bytes));
       if (!add(img_files, std::move(lower_name), std::move(json))) return too_large_folder_record(max_answer_bytes);
-    } else if (is_markdown_file(unicode_lower(name))) {
+    } else if (is_markdown_file(text::unicode_lower(name))) {
       auto file = read_whole_file(path, max_answer_bytes);
       if (file.error) continue;
       const std::size_t size = file.bytes.size();
-      const std::string path_text = utf8_lossy(path);
+      const std::string path_text = text::utf8_lossy(path);
       const std::size_t text_room =
           room_left(max_answer_bytes, total + growth(md_files, text_entry(name, "", size, path_text, "").size()));
       auto decoded = decode_text_within(std::move(file.bytes), text_room);
       if (!decoded) return too_large_folder_record(max_answer_bytes);
       const std::size_t frame = text_entry(name, "", size, path_text, decoded->encoding).size() - kEmptyText;
-      if (total + growth(md_files, frame + json_string_size(decoded->text)) > max_answer_bytes) {
+      if (total + growth(md_files, frame + text::json_string_size(decoded->text)) > max_answer_bytes) {
         return too_large_folder_record(max_answer_bytes);
       }
       auto json = text_entry(name, decoded->text, size, path_text, decoded->encoding);
@@ -189,8 +189,8 @@ std::string read_dir_body(const std::string& dir_path, std::size_t max_answer_by
 }
 
 std::string written_record(const std::string& file_path, std::string_view bytes) {
-  if (const int error = write_whole_file(file_path, bytes)) return failure_record(os_error_text(error));
-  return JsonObject().text("content", "").text("name", name_of(file_path)).number("size", bytes.size()).finish();
+  if (const int error = write_whole_file(file_path, bytes)) return failure_record(text::os_error_text(error));
+  return text::JsonObject().text("content", "").text("name", name_of(file_path)).number("size", bytes.size()).finish();
 }
 
 }  // namespace
@@ -199,7 +199,7 @@ std::string read_file(const std::string& file_path, std::size_t max_answer_bytes
   try {
     return read_file_body(file_path, max_answer_bytes);
   } catch (const std::bad_alloc&) {
-    return failure_record(os_error_text(ENOMEM));
+    return failure_record(text::os_error_text(ENOMEM));
   }
 }
 
@@ -207,7 +207,7 @@ std::string read_dir(const std::string& dir_path, std::size_t max_answer_bytes) 
   try {
     return read_dir_body(dir_path, max_answer_bytes);
   } catch (const std::bad_alloc&) {
-    return dir_failure_record(os_error_text(ENOMEM));
+    return dir_failure_record(text::os_error_text(ENOMEM));
   }
 }
 
@@ -221,7 +221,7 @@ std::string write_binary_file(const std::string& file_path, std::string_view dat
     if (!decoded.bytes) return failure_record(decoded.error);
     return written_record(file_path, *decoded.bytes);
   } catch (const std::bad_alloc&) {
-    return failure_record(os_error_text(ENOMEM));
+    return failure_record(text::os_error_text(ENOMEM));
   }
 }
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "main/commands/path_names.h"
-#include "main/commands/utf8_text.h"
+#include "text/path_names.h"
+#include "text/utf8_text.h"
 
 namespace quirn::host {
 namespace {
@@ -36,16 +36,16 @@ bool ends_with_any(std::string_view name, const std::array<std::string_view, N>&
 
 }  // namespace
 
-bool is_image_file(std::string_view name) { return ends_with_any(unicode_lower(name), kImageEndings); }
+bool is_image_file(std::string_view name) { return ends_with_any(text::unicode_lower(name), kImageEndings); }
 
 bool is_markdown_file(std::string_view lower_name) { return ends_with_any(lower_name, kMarkdownEndings); }
 
 std::string lower_dotted_extension(std::string_view name) {
-  const auto component = final_component(name);
+  const auto component = text::final_component(name);
   if (!component) return {};
   const std::size_t dot = component->rfind('.');
   if (dot == std::string_view::npos || dot == 0) return {};
-  return "." + unicode_lower(component->substr(dot + 1));
+  return "." + text::unicode_lower(component->substr(dot + 1));
 }
 
 std::string_view mime_for_extension(std::string_view dotted_lower_extension) {

@@ -10,7 +10,7 @@
 
 #include "main/commands/detector_sample.h"
 #include "main/commands/encoding_names.h"
-#include "main/commands/utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace quirn::host {
 namespace {
@@ -131,10 +131,10 @@ std::string guess_encoding(std::string_view bytes, bool valid_utf8) {
 
 }  // namespace
 
-std::string guess_encoding(std::string_view bytes) { return guess_encoding(bytes, is_valid_utf8(bytes)); }
+std::string guess_encoding(std::string_view bytes) { return guess_encoding(bytes, text::is_valid_utf8(bytes)); }
 
 std::optional<DecodedText> decode_text_within(std::string bytes, std::size_t max_text_bytes) {
-  const bool valid_utf8 = is_valid_utf8(bytes);
+  const bool valid_utf8 = text::is_valid_utf8(bytes);
   DecodedText result{{}, guess_encoding(bytes, valid_utf8)};
   std::string_view decoder = result.encoding;
   std::size_t mark = 0;
@@ -155,7 +155,7 @@ std::optional<DecodedText> decode_text_within(std::string bytes, std::size_t max
       bytes.erase(0, mark);
       result.text = std::move(bytes);
     } else {
-      result.text = utf8_lossy(rest);
+      result.text = text::utf8_lossy(rest);
     }
   } else {
     const Replacement replacement{decoder == "GBK"};
@@ -163,7 +163,7 @@ std::optional<DecodedText> decode_text_within(std::string bytes, std::size_t max
     if (decoded.too_long) return std::nullopt;
     // The converters are fixed and known to open; should one fail anyway, the
     // text still arrives, with replacement characters.
-    result.text = decoded.failed ? utf8_lossy(rest) : std::move(decoded.text);
+    result.text = decoded.failed ? text::utf8_lossy(rest) : std::move(decoded.text);
   }
   if (result.text.size() > max_text_bytes) return std::nullopt;
   return result;

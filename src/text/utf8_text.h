@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace quirn::host {
+namespace quirn::text {
 
 bool is_valid_utf8(std::string_view bytes);
 
@@ -19,4 +19,4 @@ std::string utf8_lossy(std::string_view bytes);
 // Full Unicode lower-case mapping, independent of the user's locale.
 std::string unicode_lower(std::string_view text);
 
-}  // namespace quirn::host
+}  // namespace quirn::text

@@ -1,8 +1,8 @@
-#include "main/commands/json_text.h"
+#include "text/json_text.h"
 
 #include <array>
 
-namespace quirn::host {
+namespace quirn::text {
 namespace {
 
 // Extra bytes each byte takes once escaped: 0 for most, 1 for \" \\ \n and the
@@ -98,4 +98,4 @@ std::string JsonObject::finish() {
   return std::move(json_);
 }
 
-}  // namespace quirn::host
+}  // namespace quirn::text

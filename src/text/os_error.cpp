@@ -1,10 +1,10 @@
-#include "main/commands/os_error.h"
+#include "text/os_error.h"
 
 #include <string.h>
 
-#include "main/commands/utf8_text.h"
+#include "text/utf8_text.h"
 
-namespace quirn::host {
+namespace quirn::text {
 
 std::string os_error_text(int error_number) {
   char buffer[256];
@@ -14,4 +14,4 @@ std::string os_error_text(int error_number) {
   return utf8_lossy(message) + " (os error " + std::to_string(error_number) + ")";
 }
 
-}  // namespace quirn::host
+}  // namespace quirn::text

@@ -1,13 +1,13 @@
 #pragma once
-// Compact JSON for the file commands' records. Documents can be hundreds of
-// megabytes, so their text is escaped in bulk straight into the answer rather
-// than going through a general JSON value first.
+// Compact JSON written straight into an answer, for records that carry large
+// text (documents can be hundreds of megabytes): the text is escaped in bulk
+// rather than going through a general JSON value first.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace quirn::host {
+namespace quirn::text {
 
 // Length of `text` written as a JSON string, quotes included.
 std::size_t json_string_size(std::string_view text);
@@ -32,4 +32,4 @@ class JsonObject {
   std::string json_;
 };
 
-}  // namespace quirn::host
+}  // namespace quirn::text

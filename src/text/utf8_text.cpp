@@ -1,4 +1,4 @@
-#include "main/commands/utf8_text.h"
+#include "text/utf8_text.h"
 
 #include <unicode/ucasemap.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-namespace quirn::host {
+namespace quirn::text {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -118,4 +118,4 @@ std::string unicode_lower(std::string_view text) {
   return source;
 }
 
-}  // namespace quirn::host
+}  // namespace quirn::text

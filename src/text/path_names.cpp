@@ -1,6 +1,6 @@
-#include "main/commands/path_names.h"
+#include "text/path_names.h"
 
-namespace quirn::host {
+namespace quirn::text {
 
 std::optional<std::string_view> final_component(std::string_view path) {
   std::size_t end = path.size();
@@ -26,4 +26,4 @@ std::string join_path(std::string_view folder, std::string_view name) {
   return out;
 }
 
-}  // namespace quirn::host
+}  // namespace quirn::text
