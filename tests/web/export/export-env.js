@@ -57,3 +57,14 @@ export async function showDocument({ appState, activateFile, settle }, fields) {
   await settle();
   return doc;
 }
+
+// Every text the toast shows, in order, also when one replaces another within a turn.
+export function recordToasts(window, toast) {
+  const shown = [];
+  new window.MutationObserver((records) => {
+    for (const record of records) {
+      for (const node of record.addedNodes) shown.push(node.textContent);
+    }
+  }).observe(toast, { childList: true });
+  return shown;
+}

@@ -3,7 +3,7 @@
 import { appState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { showToast } from '../shell/toast.js';
-import { activeDocument } from '../documents/records.js';
+import { activeDocument } from '../shell/active-document.js';
 import { exportPdf } from './pdf-command.js';
 import { exportWord } from './word-export.js';
 import { exportHtml } from './html-export.js';

@@ -4,7 +4,7 @@
 import { isDesktop, saveDialog } from '../shell/bridge.js';
 import { escapeHtml } from '../shell/helpers.js';
 import { showToast } from '../shell/toast.js';
-import { errorText } from '../documents/records.js';
+import { failureText } from './failure-text.js';
 import { renderMarkdown } from '../reading/render-markdown.js';
 import { getCurrentText } from '../editing/current-text.js';
 import { exportBaseName } from './base-name.js';
@@ -38,6 +38,6 @@ export async function exportHtml(doc) {
     await writeTextFile(path, html);
     showToast('HTML 已导出');
   } catch (error) {
-    showToast(`HTML 导出失败: ${errorText(error)}`);
+    showToast(`HTML 导出失败: ${failureText(error)}`);
   }
 }

@@ -3,7 +3,7 @@
 // path, name and unsaved mark as they were.
 import { isDesktop, saveDialog } from '../shell/bridge.js';
 import { showToast } from '../shell/toast.js';
-import { errorText } from '../documents/records.js';
+import { failureText } from './failure-text.js';
 import { getCurrentText } from '../editing/current-text.js';
 import { downloadBlob, writeTextFile } from './host-files.js';
 import { MARKDOWN_FILTERS } from './save-filters.js';
@@ -22,6 +22,6 @@ export async function exportMarkdown(doc) {
     await writeTextFile(path, text);
     showToast('Markdown 已保存');
   } catch (error) {
-    showToast(`Markdown 导出失败: ${errorText(error)}`);
+    showToast(`Markdown 导出失败: ${failureText(error)}`);
   }
 }

@@ -3,7 +3,8 @@
 import { appState } from '../shell/state.js';
 import { isDesktop, bridgeMember } from '../shell/bridge.js';
 import { showToast } from '../shell/toast.js';
-import { activeDocument, errorText } from '../documents/records.js';
+import { activeDocument } from '../shell/active-document.js';
+import { failureText } from './failure-text.js';
 import { exportPdfNative } from './pdf-native.js';
 import { exportPdfFallback } from './pdf-fallback.js';
 
@@ -19,7 +20,7 @@ export async function exportPdf() {
       if (await exportPdfNative(doc)) return;
     } catch (error) {
       // Replaced at once by the image-based route's own first toast.
-      showToast(`原生 PDF 导出失败，正在回退 HTML 截图方案: ${errorText(error)}`);
+      showToast(`原生 PDF 导出失败，正在回退 HTML 截图方案: ${failureText(error)}`);
     }
   }
   await exportPdfFallback();

@@ -5,7 +5,8 @@ import { isDesktop, saveDialog } from '../shell/bridge.js';
 import { bytesToBase64 } from '../shell/helpers.js';
 import { showToast } from '../shell/toast.js';
 import { loadPdfLibrary } from '../shell/pdf-library.js';
-import { activeDocument, errorText } from '../documents/records.js';
+import { activeDocument } from '../shell/active-document.js';
+import { failureText } from './failure-text.js';
 import { appState } from '../shell/state.js';
 import { exportBaseName } from './base-name.js';
 import { writeBinaryFile } from './host-files.js';
@@ -27,7 +28,7 @@ export function pdfOptions(stage, shell, filename) {
       scale: pdfCanvasScale(shell.scrollHeight),
       useCORS: true,
       logging: false,
-      backgroundColor: getComputedStyle(shell).backgroundColor,
+      backgroundColor: window.getComputedStyle(shell).backgroundColor,
       width: stage.scrollWidth,
       windowWidth: stage.scrollWidth,
     },
@@ -68,7 +69,7 @@ export async function exportPdfFallback() {
       showToast('PDF 已下载');
     }
   } catch (error) {
-    showToast(`PDF 导出失败: ${errorText(error)}`);
+    showToast(`PDF 导出失败: ${failureText(error)}`);
   } finally {
     stage?.remove();
   }

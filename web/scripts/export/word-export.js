@@ -3,7 +3,7 @@
 import { isDesktop, saveDialog } from '../shell/bridge.js';
 import { bytesToBase64 } from '../shell/helpers.js';
 import { showToast } from '../shell/toast.js';
-import { errorText } from '../documents/records.js';
+import { failureText } from './failure-text.js';
 import { exportBaseName } from './base-name.js';
 import { buildExportArticle } from './export-article.js';
 import { WORD_DOCUMENT_STYLE } from './document-styles.js';
@@ -42,6 +42,6 @@ export async function exportWord(doc) {
     await writeBinaryFile(path, dataB64);
     showToast('Word 文档已导出');
   } catch (error) {
-    showToast(`Word 导出失败: ${errorText(error)}`);
+    showToast(`Word 导出失败: ${failureText(error)}`);
   }
 }
