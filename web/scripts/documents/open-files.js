@@ -7,11 +7,12 @@ import { showToast } from '../shell/toast.js';
 import { activateFile, addAndActivate } from './activation.js';
 import { decodeFile } from './decode.js';
 import { documentFromFileObject, documentFromReadResult, storeImage } from './records.js';
+import { IMAGE_EXTENSIONS, MARKDOWN_EXTENSIONS } from './file-extensions.js';
 
 // No ".ico" here, although the host reads it as an image.
 export const OPEN_FILTERS = [
-  { name: 'Markdown', extensions: ['md', 'markdown', 'mdown', 'mkd', 'mkdn', 'txt', 'rmd', 'qmd'] },
-  { name: 'Image', extensions: ['png', 'jpg', 'jpeg', 'gif', 'svg', 'webp', 'bmp'] },
+  { name: 'Markdown', extensions: [...MARKDOWN_EXTENSIONS] },
+  { name: 'Image', extensions: IMAGE_EXTENSIONS.filter((extension) => extension !== 'ico') },
   { name: 'All Files', extensions: ['*'] },
 ];
 

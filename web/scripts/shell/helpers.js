@@ -1,5 +1,6 @@
 // Small helpers shared by every part of the page. All are synchronous and pure
 // (byId only reads the document).
+import { IMAGE_EXTENSIONS, MARKDOWN_EXTENSIONS } from '../documents/file-extensions.js';
 
 // Areas that show a document's own markup: its headings keep their ids, which may
 // repeat the page's (a heading "Toast" is `#toast`), so they never answer a lookup.
@@ -31,8 +32,9 @@ export function countWords(text) {
   return trimmed === '' ? 0 : trimmed.split(/\s+/u).length;
 }
 
-const MARKDOWN_NAME = /\.(md|markdown|mdown|mkd|mkdn|rmd|qmd|txt)$/i;
-const IMAGE_NAME = /\.(png|jpg|jpeg|gif|svg|webp|bmp|ico)$/i;
+const endingOf = (extensions) => new RegExp(`\\.(${extensions.join('|')})$`, 'i');
+const MARKDOWN_NAME = endingOf(MARKDOWN_EXTENSIONS);
+const IMAGE_NAME = endingOf(IMAGE_EXTENSIONS);
 
 export function isMarkdownFile(name) {
   return MARKDOWN_NAME.test(String(name));
