@@ -11,6 +11,7 @@ import 'katex/dist/katex.min.css';
 import '../styles/documents.css';
 import '../styles/editor.css';
 import '../styles/menus.css';
+import '../styles/export.css';
 import '../styles/settings.css';
 import '../styles/drop-overlay.css';
 

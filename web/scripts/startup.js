@@ -29,9 +29,11 @@ import { markTranslatedOptionWords } from './settings/option-labels.js';
 import { applyStartupTheme, toggleTheme } from './settings/theme.js';
 import { applyStartupAppearance } from './settings/appearance.js';
 import {
-  setupModeButtons, setupSourceEditor, switchToPreview, toggleSourceMode,
+  setupModeButtons, setupSourceEditor, switchToPreview, toggleSourceMode, toggleSplitMode, toggleWysiwygMode,
 } from './editing/view-modes.js';
+import { setupSplitEditor } from './editing/split-editor.js';
 import { setDocumentChangeListener } from './editing/document-changes.js';
+import { setupExportMenu } from './export/export-menu.js';
 
 // The host's start-up file is asked for this long after set-up; the event that carried it
 // at the host's own start came before the page listened.
@@ -44,7 +46,8 @@ export const handleGlobalKeydown = createGlobalKeydownHandler({
   toggleSidebar,
   switchToPreview,
   toggleSourceMode,
-  // Not built yet: toggleWysiwygMode and toggleSplitMode (the WYSIWYG and split editors).
+  toggleWysiwygMode,
+  toggleSplitMode,
   saveActiveFile,
   closeAbout,
 });
@@ -78,14 +81,14 @@ export function runStartupSequence() {
   setupModeButtons();
   byId('save-btn').addEventListener('click', () => saveActiveFile());
   setupSourceEditor();
-  // Not built yet: setupExportMenu() (export menu).
+  setupExportMenu();
   applyStartupAppearance();
   setupSearch();
   setupAboutPanel();
   setupDragAndDrop();
   enableSidebarTransitions();
   loadArticleFonts();
-  // Not built yet: the split editor (input, line-number scrolling, divider, scroll sync).
+  setupSplitEditor();
   installPageGuards();
   createTabContextMenu();
   setupWindowChrome();

@@ -1,0 +1,112 @@
+// The export article and the export menu on the real main page (desktop mode, fake host):
+// what the article keeps and drops from the live page, and when the menu opens and closes.
+import { test, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { createFakeHost, installPage, startupAsked } from '../support/page-env.js';
+import { showDocument } from './export-env.js';
+
+const host = createFakeHost();
+const page = installPage({ host });
+const { appState, viewState } = await import('../../../web/scripts/shell/state.js');
+const { runStartupSequence } = await import('../../../web/scripts/startup.js');
+const { activateFile } = await import('../../../web/scripts/documents/activation.js');
+const { switchToPreview, toggleSourceMode } = await import('../../../web/scripts/editing/view-modes.js');
+const { buildExportArticle } = await import('../../../web/scripts/export/export-article.js');
+
+const asked = startupAsked(host);
+runStartupSequence();
+await asked;
+const { byId } = page;
+const open = (fields) => showDocument({ appState, activateFile, settle: page.settle }, fields);
+
+const TEXT = '# Title\n\n## Part two\n\nfind me and find me\n\n```js\nlet x = 1;\n```\n';
+
+beforeEach(() => {
+  if (viewState.viewMode !== 'preview') switchToPreview();
+  if (byId('search-bar').classList.contains('on')) page.click('tsb');
+  byId('export-dropdown').classList.remove('on');
+  byId('toast').classList.remove('on');
+  host.calls.length = 0;
+});
+
+test('in preview the article is a copy of the shown one without ids and buttons; search marks stay, none current', async () => {
+  await open({ text: TEXT });
+  page.click('tsb');
+  page.type('si', 'find');
+  assert.equal(byId('content').querySelectorAll('mark.s.cur').length, 1);
+
+  const article = buildExportArticle();
+  assert.equal(article.isConnected, false);
+  assert.ok(article.classList.contains('prose'));
+  assert.equal(article.querySelectorAll('[id]').length + (article.id ? 1 : 0), 0);
+  assert.equal(article.querySelectorAll('button').length, 0);
+  assert.equal(article.querySelectorAll('mark.s').length, 2);
+  assert.equal(article.querySelectorAll('mark.cur').length, 0);
+  assert.match(article.querySelector('.code-hdr').textContent, /js/);
+  assert.deepEqual([...article.querySelectorAll('h1, h2')].map((h) => h.textContent), ['Title', 'Part two']);
+  // The live page keeps its own.
+  assert.ok(byId('content').querySelector('h1[id]'));
+  assert.ok(byId('content').querySelector('.code-hdr button'));
+  assert.equal(byId('content').querySelectorAll('mark.s.cur').length, 1);
+});
+
+test('in the source view the article renders the unsaved text, and the record is untouched', async () => {
+  const doc = await open({ text: '# Stored', path: '/notes/doc.md' });
+  toggleSourceMode();
+  page.type('source-code', '# Edited\n\nnew words');
+  const article = buildExportArticle();
+  assert.equal(article.querySelector('h1').textContent, 'Edited');
+  assert.equal(article.querySelector('h1').id, '');
+  assert.equal(doc.text, '# Stored');
+  assert.equal(doc.path, '/notes/doc.md');
+  assert.equal(doc.name, 'doc.md');
+  assert.equal(doc.dirty, true);
+});
+
+test('export menu: the button opens it under itself and closes it; outside clicks close it; its padding does not', async () => {
+  await open({ text: TEXT });
+  const menu = byId('export-dropdown');
+  const button = byId('export-btn');
+  button.getBoundingClientRect = () => ({ top: 10, bottom: 40, left: 900, right: 930, width: 30, height: 30 });
+  page.window.innerWidth = 1200;
+
+  page.click('export-btn');
+  assert.ok(menu.classList.contains('on'));
+  assert.deepEqual([menu.style.top, menu.style.left, menu.style.right], ['44px', 'auto', '270px']);
+  page.click(menu.querySelector('.export-dd-list'));
+  assert.ok(menu.classList.contains('on'), 'a click on the list padding leaves it open');
+  page.click('export-btn');
+  assert.ok(!menu.classList.contains('on'), 'the button closes it again');
+
+  page.click('export-btn');
+  page.click('content');
+  assert.ok(!menu.classList.contains('on'), 'a click outside closes it');
+});
+
+test('an item closes the menu and starts its export; without a document the menu stays open with a toast', async (t) => {
+  await t.test('no document', async () => {
+    appState.files.splice(0);
+    appState.active = null;
+    page.click('export-btn');
+    page.click(byId('export-dropdown').querySelector('[data-format="docx"]'));
+    assert.ok(byId('export-dropdown').classList.contains('on'));
+    assert.equal(page.toast(), '请先打开文件');
+    assert.ok(!host.calls.some((c) => c.kind === 'save-dialog'));
+  });
+  await t.test('an active id naming no document', async () => {
+    appState.active = 12345;
+    page.click('export-btn');
+    page.click(byId('export-dropdown').querySelector('[data-format="md"]'));
+    assert.equal(page.toast(), null);
+    assert.ok(byId('export-dropdown').classList.contains('on'));
+  });
+  await t.test('with a document', async () => {
+    await open({ name: 'notes.md', text: 'plain' });
+    page.click('export-btn');
+    host.saveAnswer = async () => null;
+    page.click(byId('export-dropdown').querySelector('[data-format="md"]'));
+    assert.ok(!byId('export-dropdown').classList.contains('on'));
+    await page.settle();
+    assert.deepEqual(host.calls.filter((c) => c.kind === 'save-dialog').map((c) => c.options.defaultPath), ['notes.md']);
+  });
+});
