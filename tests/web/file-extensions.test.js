@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { installShellPage } from './support/shell-page.js';
 
 installShellPage();
-const { MARKDOWN_EXTENSIONS, IMAGE_EXTENSIONS } = await import('../../web/scripts/documents/file-extensions.js');
+const { MARKDOWN_EXTENSIONS, IMAGE_EXTENSIONS } = await import('../../web/scripts/shell/file-extensions.js');
 const { isMarkdownFile, isImageFile } = await import('../../web/scripts/shell/helpers.js');
 const { OPEN_FILTERS } = await import('../../web/scripts/documents/open-files.js');
 

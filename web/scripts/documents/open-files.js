@@ -7,7 +7,7 @@ import { showToast } from '../shell/toast.js';
 import { activateFile, addAndActivate } from './activation.js';
 import { decodeFile } from './decode.js';
 import { documentFromFileObject, documentFromReadResult, storeImage } from './records.js';
-import { IMAGE_EXTENSIONS, MARKDOWN_EXTENSIONS } from './file-extensions.js';
+import { IMAGE_EXTENSIONS, MARKDOWN_EXTENSIONS } from '../shell/file-extensions.js';
 
 // No ".ico" here, although the host reads it as an image.
 export const OPEN_FILTERS = [

@@ -1,6 +1,6 @@
 // Small helpers shared by every part of the page. All are synchronous and pure
 // (byId only reads the document).
-import { IMAGE_EXTENSIONS, MARKDOWN_EXTENSIONS } from '../documents/file-extensions.js';
+import { IMAGE_EXTENSIONS, MARKDOWN_EXTENSIONS } from './file-extensions.js';
 
 // Areas that show a document's own markup: its headings keep their ids, which may
 // repeat the page's (a heading "Toast" is `#toast`), so they never answer a lookup.
