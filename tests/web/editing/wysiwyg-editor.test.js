@@ -122,6 +122,19 @@ test('a report is the latest Markdown at once; the record, tabs, outline and cou
   assert.equal(wysiwygEdited(), true);
 });
 
+test('a report of the library\'s own form of the opening text marks nothing', async () => {
+  const [doc] = openDocs('# Same\n\n\n');
+  const library = fakeLibrary();
+  await createWysiwygEditor(doc.text, { load: library.load });
+  // Loading the document made a transaction that writes the same Markdown.
+  library.built[0].report(normalise(doc.text));
+  mock.timers.tick(WYSIWYG_FEEDBACK_DELAY_MS);
+  assert.equal(doc.text, '# Same\n\n\n');
+  assert.equal(doc.dirty, undefined);
+  assert.equal(getWysiwygMarkdown(), '# Same\n\n\n');
+  assert.deepEqual([...byId('toc').querySelectorAll('[data-id]')].map((e) => e.dataset.id), ['Same']);
+});
+
 test('changes not yet reported are in the Markdown taken now', async () => {
   const [doc] = openDocs('a\n');
   const library = fakeLibrary();

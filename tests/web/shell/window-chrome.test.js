@@ -140,6 +140,8 @@ test('open editors give their text to the active document before the check', asy
     appState.files.splice(0, Infinity, doc(7.25, 'x.md', 'orig'), doc(8.25, 'other.md', 'o'));
     appState.active = 7.25;
     viewState.viewMode = c.mode;
+    // The split editor holds the active document, as after entering the split view.
+    viewState.splitDocId = 7.25;
     page.byId('source-code').value = c.source ?? 'orig';
     page.byId('split-textarea').value = c.split ?? 'orig';
     wysiwygMarkdown = c.wysiwyg ?? 'orig';

@@ -5,6 +5,9 @@ import { renderActiveDocument } from '../reading/reading-area.js';
 import { updateModeButtons } from '../editing/mode-buttons.js';
 import { putEditorAway } from '../editing/open-editor.js';
 import { openEditorText } from '../editing/current-text.js';
+import { refillSplitEditor } from '../editing/split-preview.js';
+import { createWysiwygEditor } from '../editing/wysiwyg-editor.js';
+import { buildToc } from '../reading/outline.js';
 import { activeDocument, errorText, findDocument } from './records.js';
 import { decodeFile } from './decode.js';
 import { renderTabs } from './tab-strip.js';
@@ -40,14 +43,13 @@ export async function activateFile(id) {
   syncEditorToFile();
   appState.active = id;
 
-  // The source editor is left without write-back: its text is in the previous document.
-  // The split view stays and is refilled with the new document below.
-  if (viewState.viewMode === 'source') {
+  // The source and WYSIWYG editors are left without write-back: their text is in the
+  // previous document. The split view stays and is refilled with the new document below.
+  if (viewState.viewMode === 'source' || viewState.viewMode === 'wysiwyg') {
     putEditorAway();
     byId('content').style.display = 'block';
     updateModeButtons();
   }
-  // The WYSIWYG editor is destroyed here once it exists.
 
   if (!doc.loaded) {
     showContent().innerHTML = statusArticle('--text3', '正在加载文件...');
@@ -80,7 +82,16 @@ export async function activateFile(id) {
   setTimeout(() => {
     if (appState.active !== id || !findDocument(id)) return;
     renderActiveDocument(doc);
-    // The split and WYSIWYG editors are refilled with the document here once they exist.
+    if (viewState.viewMode === 'split') {
+      refillSplitEditor(doc);
+    } else if (viewState.viewMode === 'wysiwyg') {
+      // Entered while the document was being decoded: the editor opens on its text now.
+      byId('content').style.display = 'none';
+      byId('wysiwyg-view').style.display = 'block';
+      createWysiwygEditor(doc.text).then((editor) => {
+        if (editor && viewState.viewMode === 'wysiwyg') buildToc();
+      });
+    }
   }, 0);
 
   renderTabs();

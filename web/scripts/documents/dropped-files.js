@@ -1,8 +1,9 @@
 // Dropped file objects (no path): the page decodes them itself. The first Markdown-like
 // file opens at once; the others get their tabs at once and are decoded in the background.
-import { appState } from '../shell/state.js';
+import { appState, viewState } from '../shell/state.js';
 import { showToast } from '../shell/toast.js';
 import { renderActiveDocument } from '../reading/reading-area.js';
+import { refillSplitEditor } from '../editing/split-preview.js';
 import { activateFile, addAndActivate } from './activation.js';
 import { decodeFile } from './decode.js';
 import { documentFromFileObject, findDocument, newDocumentId, storeImage } from './records.js';
@@ -28,8 +29,10 @@ export async function loadQueuedFile(id) {
   doc.encoding = decoded.encoding;
   doc.loaded = true;
   doc.fileObj = null;
-  if (appState.active === id) renderActiveDocument(doc);
-  // The split editor is refilled here once it exists.
+  if (appState.active === id) {
+    renderActiveDocument(doc);
+    if (viewState.viewMode === 'split') refillSplitEditor(doc);
+  }
   renderTabs();
 }
 

@@ -4,22 +4,24 @@
 import { viewState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { activeDocument } from '../shell/active-document.js';
+import { splitEditorTextFor } from './split-preview.js';
+import { wysiwygTextFor } from './wysiwyg-editor.js';
 
-// The WYSIWYG editor is its own module and hands its reader over at set-up; until then it
-// gives nothing.
-let wysiwygMarkdown = () => '';
+// The WYSIWYG editor's text for the active document: null while it holds no editor made
+// for that document. A stand-in may be handed over (the window chrome's set-up takes one).
+let wysiwygMarkdown = () => wysiwygTextFor(activeDocument());
 
 export function setWysiwygMarkdownSource(read) {
   wysiwygMarkdown = read;
 }
 
-// A failing or absent editor reads as empty.
+// A failing or absent editor gives nothing to take.
 function readWysiwygMarkdown() {
   try {
     const markdown = wysiwygMarkdown();
-    return typeof markdown === 'string' ? markdown : '';
+    return typeof markdown === 'string' ? markdown : null;
   } catch {
-    return '';
+    return null;
   }
 }
 
@@ -35,8 +37,10 @@ export function openEditorText({ skipEmptyWysiwyg = false } = {}) {
   switch (viewState.viewMode) {
     case 'source':
       return fieldValue('source-code');
+    // Only while the split editor holds the active document: it is refilled a little after
+    // another document becomes active.
     case 'split':
-      return fieldValue('split-textarea');
+      return splitEditorTextFor(activeDocument());
     case 'wysiwyg': {
       const markdown = readWysiwygMarkdown();
       return skipEmptyWysiwyg && markdown === '' ? null : markdown;

@@ -125,6 +125,13 @@ export function renderSplitPreview() {
   documentChanged();
 }
 
+// Another document is shown in the split view: the editor takes its text.
+export function refillSplitEditor(doc) {
+  fillSplitEditor(doc);
+  renderSplitPreview();
+  updateLineNumbers();
+}
+
 // Per keystroke only the line numbers change; the preview waits for a pause. The timer
 // serves the document it was started for, in the split view only.
 export function scheduleSplitRender() {

@@ -24,24 +24,32 @@ function columnWidth() {
   return width === 0 ? '100%' : `${width}px`;
 }
 
-function feedBack(session, markdown) {
+// The library's own form of the opening text is no edit: it stands for the opening text.
+function textOf(session, markdown) {
+  return markdown === session.normalised ? session.openingText : markdown;
+}
+
+// The record takes the text only when it differs: the library also reports changes that
+// write the same Markdown (heading ids set after loading, say), and those mark nothing.
+function feedBack(session, text) {
   viewState.wysiwygDebounce = null;
   if (viewState.wysiwygSession !== session) return;
   const doc = appState.active === session.docId ? findDocument(session.docId) : null;
-  if (doc) {
-    doc.text = markdown;
+  if (doc && doc.text !== text) {
+    doc.text = text;
     doc.dirty = true;
     documentChanged();
   }
   buildToc();
-  byId('wc').textContent = wordCountText(markdown);
+  byId('wc').textContent = wordCountText(text);
 }
 
 function onReport(session, markdown) {
   if (viewState.wysiwygSession !== session) return;
-  session.markdown = markdown;
+  const text = textOf(session, markdown);
+  session.markdown = text;
   cancelFeedback();
-  viewState.wysiwygDebounce = setTimeout(() => feedBack(session, markdown), WYSIWYG_FEEDBACK_DELAY_MS);
+  viewState.wysiwygDebounce = setTimeout(() => feedBack(session, text), WYSIWYG_FEEDBACK_DELAY_MS);
 }
 
 // Ends the current editor (the view is emptied and the pending feedback cancelled once the
@@ -106,7 +114,7 @@ function currentMarkdown(session) {
   } catch {
     return session.markdown;
   }
-  session.markdown = markdown === session.normalised ? session.openingText : markdown;
+  session.markdown = textOf(session, markdown);
   return session.markdown;
 }
 
