@@ -12,7 +12,8 @@
 //   QUIRN_PROGRAM=$PWD/build-x/quirn-markdown-reader node bench/render-page.bench.mjs [runs] [cap-seconds] [name-filter]
 // runs (default 1) repeats each document and prints the median; cap-seconds (default 120)
 // bounds one document: past it the row says "timeout" and a fresh program takes over;
-// name-filter (a regular expression) picks documents by name.
+// name-filter (a regular expression) picks documents by name. QUIRN_BENCH_TIMELINE=1 prints
+// each document's page turns too.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -128,8 +129,11 @@ function readProbe() {
     const step = e.name.slice('render:'.length);
     steps[step] = (steps[step] || 0) + e.duration;
   }
+  const timeline = entries.filter((e) => e.start >= p.eventAt && e.start <= p.shownAt)
+    .map((e) => ({ name: e.name.slice('render:'.length), start: e.start - p.eventAt, duration: e.duration }));
   return {
     done: true,
+    timeline,
     total: p.paintedAt - p.eventAt,
     firstPart: p.firstAt - p.eventAt,
     firstFrame: p.paintedAt - p.shownAt,
@@ -214,6 +218,36 @@ function figures(results) {
   ];
 }
 
+// With QUIRN_BENCH_TIMELINE set, the first run's steps one by one, merged into turns: what
+// the page did in each turn, and the time between turns that went to the engine (style,
+// layout, paint) and to waiting for frames.
+function printTimeline(result) {
+  const turns = [];
+  for (const e of [...result.timeline].sort((a, b) => a.start - b.start)) {
+    const last = turns.at(-1);
+    if (last && e.start <= last.end + 1) {
+      last.end = Math.max(last.end, e.start + e.duration);
+      last.steps[e.name] = (last.steps[e.name] || 0) + e.duration;
+    } else turns.push({ start: e.start, end: e.start + e.duration, steps: { [e.name]: e.duration } });
+  }
+  let previousEnd = 0;
+  for (const turn of turns) {
+    const steps = Object.entries(turn.steps).map(([name, d]) => `${name} ${ms(d)}`).join(', ');
+    console.log(`   at ${ms(turn.start).padStart(6)}  +${ms(turn.start - previousEnd).padStart(5)} between  ${ms(turn.end - turn.start).padStart(5)} turn: ${steps}`);
+    previousEnd = turn.end;
+  }
+  console.log(`   shown ${ms(result.total)}`);
+}
+
+// Steps the table has no column for (a step added to the page shows up here without a
+// change to the table).
+function printOtherSteps(results) {
+  const names = [...new Set(results.flatMap((r) => Object.keys(r.steps)))].filter((n) => !STEPS.includes(n));
+  if (names.length === 0) return;
+  const values = names.map((name) => `${name} ${ms(median(results.map((r) => r.steps[name] || 0)))}`);
+  console.log(`${' '.repeat(COLUMNS[0][1])} other steps: ${values.join(', ')}`);
+}
+
 const folder = mkdtempSync(join(tmpdir(), 'quirn-render-bench-'));
 try {
   await freshApp();
@@ -242,6 +276,8 @@ try {
     const error = results.find((r) => r.error)?.error;
     const cells = timedOut ? ['timeout'] : [...figures(results), ...(error ? [` (${error})`] : [])];
     console.log(row([doc.name, size(text.length), ...cells]));
+    if (!timedOut) printOtherSteps(results);
+    if (process.env.QUIRN_BENCH_TIMELINE && results[0]) printTimeline(results[0]);
   }
 } finally {
   if (app) await stopApp();

@@ -123,6 +123,42 @@ describe('large and hostile documents in the real window', () => {
     assert.equal(coloured.length, UNTAGGED_FENCES);
   });
 
+  test('the parts laid out later leave the article as written at once; the outline lands on its last heading', async () => {
+    // Parts past the first are laid out after the whole document is in, one a frame.
+    await waitFor(app, () => document.querySelector('#content .pending-part') === null, { timeout: 60000 });
+    const layout = await app.exec(() => {
+      const article = document.querySelector('#content > article.prose');
+      // A copy written at once beside it, for the same width and style sheets.
+      const copy = document.createElement('article');
+      copy.className = 'prose';
+      copy.innerHTML = article.innerHTML;
+      article.after(copy);
+      const heights = [article, copy].map((a) => a.getBoundingClientRect().height);
+      const tops = [article, copy].map((a) => {
+        const headings = a.querySelectorAll('h1, h2, h3, h4');
+        return headings[headings.length - 1].getBoundingClientRect().top - a.getBoundingClientRect().top;
+      });
+      copy.remove();
+      // Positions agree to the engine's layout unit; the copy starts at another offset.
+      const same = ([a, b]) => Math.abs(a - b) < 0.1 || `${a} vs ${b}`;
+      return { wrappers: article.querySelectorAll('div.pending-part').length, sameHeight: same(heights), sameLastHeading: same(tops) };
+    });
+    assert.deepEqual(layout, { wrappers: 0, sameHeight: true, sameLastHeading: true });
+
+    await app.exec(() => { document.getElementById('read').scrollTop = 0; });
+    // The sidebar may be folded away in this window: the entry is clicked from the page.
+    const last = await app.exec(() => {
+      const entry = [...document.querySelectorAll('#toc [data-id]')].pop();
+      entry.click();
+      return entry.dataset.id;
+    });
+    await waitFor(app, (id) => {
+      const read = document.getElementById('read');
+      const heading = [...document.querySelectorAll('#content :is(h1, h2, h3, h4)')].find((h) => h.id === id);
+      return Math.abs(heading.getBoundingClientRect().top - read.getBoundingClientRect().top - 20) < 2;
+    }, { timeout: 20000, args: [last] });
+  });
+
   test('closing the last document after a search lets go of its article, marks and editor text', async () => {
     assert.equal(await activeTab(), 'large.md');
     await (await app.driver.findElement(By.id('tsb'))).click();

@@ -134,3 +134,34 @@ test('rendering never changes which view is visible', () => {
   assert.equal(byId('content').style.display, 'none');
   assert.equal(byId('welcome').style.display, 'flex');
 });
+
+test('taking a pending part away keeps its blocks and, above the view, the reader\'s place', async (t) => {
+  const { pendingPart, unwrapPendingPart } = await import('../../web/scripts/reading/pending-parts.js');
+  // Boxes stubbed: the part's blocks move what follows by `grown` pixels once unwrapped.
+  const cases = [
+    { name: 'above the view', partBottom: -10, grown: 300, scrolled: 300 },
+    { name: 'on screen', partBottom: 50, grown: 300, scrolled: 0 },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, () => {
+      const article = document.createElement('article');
+      const template = document.createElement('template');
+      template.innerHTML = '<h2 id="a">A</h2><p>text</p>';
+      const blocks = [...template.content.children];
+      const part = pendingPart(template.content);
+      const next = document.createElement('p');
+      article.append(part, next);
+      document.body.append(article);
+      let unwrapped = false;
+      part.getBoundingClientRect = () => ({ top: c.partBottom - 100, bottom: c.partBottom });
+      next.getBoundingClientRect = () => ({ top: unwrapped ? 500 + c.grown : 500 });
+      const scroller = { scrollTop: 1000, getBoundingClientRect: () => ({ top: 0 }) };
+      const original = part.replaceWith.bind(part);
+      part.replaceWith = (nodes) => { original(nodes); unwrapped = true; };
+      unwrapPendingPart(part, scroller);
+      assert.deepEqual([...article.children], [...blocks, next]);
+      assert.equal(scroller.scrollTop, 1000 + c.scrolled);
+      article.remove();
+    });
+  }
+});

@@ -108,8 +108,18 @@ test('a large document is written a part a frame, then outline and count follow'
   assert.ok(sizes.length >= 3, 'several parts');
   assert.ok(sizes.every((n, i) => i === 0 || n > sizes[i - 1]), 'each turn adds a part');
   assert.equal(byId('content').querySelector('article'), article, 'one article throughout');
-  assert.equal(canonicalHtml(article.innerHTML), canonicalHtml(renderMarkdown(doc.text)));
+  const whole = document.createElement('article');
+  whole.innerHTML = renderMarkdown(doc.text);
+  assert.ok(article.textContent === whole.textContent, 'the whole text is in with the count');
   assert.equal(byId('toc').querySelectorAll('[data-id]').length, article.querySelectorAll('h1, h2').length);
+  // The parts laid out later are then written as the article written at once.
+  const pending = [];
+  for (let turns = 0; turns < 200 && article.querySelector('.pending-part'); turns += 1) {
+    pending.push(article.querySelectorAll('.pending-part').length);
+    await nextPart();
+  }
+  assert.ok(pending.length >= 2 && pending.every((n, i) => i === 0 || n === pending[i - 1] - 1), 'one part a turn');
+  assert.ok(canonicalHtml(article.innerHTML) === canonicalHtml(whole.innerHTML), 'the article written at once');
 });
 
 test('a render under way stops for another document or the welcome screen', async (t) => {

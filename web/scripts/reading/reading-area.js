@@ -7,6 +7,7 @@ import { buildToc } from './outline.js';
 import { timedStep } from './render-timing.js';
 import { blocksToGuess, highlightInBackground } from './background-highlight.js';
 import { whenArticleFontsReady } from './article-fonts.js';
+import { isInPendingPart, pendingPart, pendingParts, sizePendingPart, unwrapPendingPart } from './pending-parts.js';
 
 // Strictly longer texts get a placeholder painted first and are written out a part at a
 // time, one part a frame, so the page keeps answering while they render.
@@ -37,10 +38,15 @@ function articleHtml(html) {
   return html.length > FADE_HTML_LENGTH ? `<article class="prose no-fade">${html}</article>` : `<article class="prose">${html}</article>`;
 }
 
+// Code in a part not laid out yet waits for it: measuring its place would lay the part out.
+function highlightLaidOutBlocks() {
+  highlightInBackground(blocksToGuess(byId('content')).filter((code) => !isInPendingPart(code)));
+}
+
 function finishRender(doc) {
   timedStep('outline', buildToc);
   byId('wc').textContent = wordCountText(doc.text);
-  highlightInBackground(blocksToGuess(byId('content')));
+  highlightLaidOutBlocks();
 }
 
 // Documents split into more parts than this are written a part a frame even when they are
@@ -67,29 +73,65 @@ function afterFadeIn(article, work) {
   Promise.all(running.map((animation) => animation.finished)).then(work, work);
 }
 
-// Writes the parts one a frame, from the first on.
+// Once the whole document is in, its parts are laid out one a frame from the top, each
+// as it would have been written at once; the code in them is coloured as they come.
+function layOutPendingParts(doc, run, article) {
+  const step = () => {
+    if (!isCurrent(doc, run)) return;
+    const part = pendingParts(article)[0];
+    if (!part) return;
+    timedStep('unwrap', () => unwrapPendingPart(part, byId('read')));
+    highlightLaidOutBlocks();
+    afterNextFrame(step);
+  };
+  afterNextFrame(step);
+}
+
+// Used when the first part holds no text to measure by: about a line of prose per 85 characters.
+const PIXELS_PER_CHARACTER = 0.35;
+
+// The first part was laid out by the frame that showed it: measuring it costs nothing more.
+function charactersToPixels(article, fallback) {
+  const characters = article.textContent.length;
+  const height = article.getBoundingClientRect().height;
+  return characters > 0 && height > 0 ? height / characters : fallback;
+}
+
+// Writes the parts one a frame, from the first on. The first is laid out at once (it is
+// what the reader sees); the others wait in pending parts, sized by the first one's rate.
 function writeInParts(doc, run, parts) {
   let article = null;
+  let rate = PIXELS_PER_CHARACTER;
   const writePart = (i) => {
     if (!isCurrent(doc, run)) return;
-    let html;
+    let nodes;
     try {
-      html = parts.html(i);
+      nodes = parts.fragment(i);
     } catch (error) {
       showRenderError(error);
       return;
     }
     timedStep('insert', () => {
       if (article) {
-        article.insertAdjacentHTML('beforeend', html);
+        const part = pendingPart(nodes);
+        sizePendingPart(part, rate);
+        article.append(part);
       } else {
-        byId('content').innerHTML = `<article class="prose">${html}</article>`;
-        article = byId('content').firstElementChild;
+        article = document.createElement('article');
+        article.className = 'prose';
+        article.append(nodes);
+        byId('content').replaceChildren(article);
       }
     });
-    if (i + 1 === parts.length) finishRender(doc);
-    else if (i === 0) afterFadeIn(article, () => writePart(1));
-    else afterNextFrame(() => writePart(i + 1));
+    if (i + 1 === parts.length) {
+      finishRender(doc);
+      layOutPendingParts(doc, run, article);
+    } else if (i === 0) {
+      afterFadeIn(article, () => {
+        rate = charactersToPixels(article, rate);
+        writePart(1);
+      });
+    } else afterNextFrame(() => writePart(i + 1));
   };
   writePart(0);
 }

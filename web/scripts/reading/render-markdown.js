@@ -4,13 +4,17 @@ import { parseMarkdown, parseMarkdownBlocks, renderMarkdownBlocks } from './mark
 import { extractMath } from './extract-math.js';
 import { mathTypesetter, renderMath } from './render-math.js';
 import { resolveImageAssets } from './resolve-image-assets.js';
-import { sanitizeHtml } from './sanitize-html.js';
+import { sanitizeHtml, sanitizeHtmlToFragment } from './sanitize-html.js';
 import { timedStep } from './render-timing.js';
 import { splitBlocks } from './block-parts.js';
 
-function finish(html, typeset) {
+function unsanitized(html, typeset) {
   const typesetHtml = timedStep('math', () => typeset(html));
-  const resolved = timedStep('images', () => resolveImageAssets(typesetHtml));
+  return timedStep('images', () => resolveImageAssets(typesetHtml));
+}
+
+function finish(html, typeset) {
+  const resolved = unsanitized(html, typeset);
   return timedStep('sanitize', () => sanitizeHtml(resolved));
 }
 
@@ -28,17 +32,22 @@ export const PART_SIZE = 128000;
 
 // renderMarkdown a part at a time: parts.length parts, parts.html(i) the HTML of part i.
 // Joined, the parts are the HTML renderMarkdown answers, up to white space between blocks.
+// parts.fragment(i) is part i as the nodes that HTML stands for, ready to be inserted.
 export function renderMarkdownInParts(text, { guessLanguagesLater = false, firstSize = FIRST_PART_SIZE, size = PART_SIZE } = {}) {
   const { md, m } = timedStep('extract-math', () => extractMath(text));
   const { tokens, env } = timedStep('parse', () => parseMarkdownBlocks(md, { guessLanguagesLater }));
   const ranges = splitBlocks(tokens, { firstSize, size });
   const typeset = mathTypesetter(m);
+  const parsedPart = (i) => {
+    const [start, end] = ranges[i];
+    return timedStep('parse', () => renderMarkdownBlocks(tokens.slice(start, end), env));
+  };
   return {
     length: ranges.length,
-    html(i) {
-      const [start, end] = ranges[i];
-      const parsed = timedStep('parse', () => renderMarkdownBlocks(tokens.slice(start, end), env));
-      return finish(parsed, typeset);
+    html: (i) => finish(parsedPart(i), typeset),
+    fragment(i) {
+      const resolved = unsanitized(parsedPart(i), typeset);
+      return timedStep('sanitize', () => sanitizeHtmlToFragment(resolved));
     },
   };
 }

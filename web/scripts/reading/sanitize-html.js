@@ -76,3 +76,12 @@ function currentPurifier() {
 export function sanitizeHtml(html) {
   return currentPurifier().sanitize(html, CONFIG);
 }
+
+const FRAGMENT_CONFIG = { ...CONFIG, RETURN_DOM_FRAGMENT: true };
+
+// The same sanitising, answering the cleaned nodes themselves: writing them into the page
+// saves turning them back into HTML and parsing that again. The nodes belong to an inert
+// document until they are inserted.
+export function sanitizeHtmlToFragment(html) {
+  return currentPurifier().sanitize(html, FRAGMENT_CONFIG);
+}

@@ -1,0 +1,43 @@
+// Laying out a large document costs the engine about as much as rendering it. Its parts past
+// the first are therefore written inside a wrapper that the engine lays out only once it is
+// on screen (content-visibility in reading.css), sized until then by an estimate. Once the
+// whole document is in, the wrappers are taken away one a frame from the top, so the article
+// ends exactly as if it had been written at once: same elements, margins and heights.
+export const PENDING_PART_CLASS = 'pending-part';
+
+export function pendingPart(nodes) {
+  const part = document.createElement('div');
+  part.className = PENDING_PART_CLASS;
+  part.append(nodes);
+  return part;
+}
+
+export function pendingParts(root) {
+  return [...root.querySelectorAll(`:scope > .${PENDING_PART_CLASS}`)];
+}
+
+export function isInPendingPart(node) {
+  return node.closest(`.${PENDING_PART_CLASS}`) !== null;
+}
+
+// Sizes a freshly written wrapper by its amount of text at the article's rate so far. (Its
+// margins are left as they are: reading a block's margin here would lay the part out, the
+// very cost the wrapper saves. Until it is taken away, the gap at its edges may differ.)
+export function sizePendingPart(part, pixelsPerCharacter) {
+  part.style.setProperty('--part-height', `${Math.max(1, Math.round(part.textContent.length * pixelsPerCharacter))}px`);
+}
+
+// Takes the wrapper away, its blocks staying where they are. A part wholly above the visible
+// area changes the height above what is shown: the scroll position follows, so the reader's
+// place stays put (the engine does no scroll anchoring of its own).
+export function unwrapPendingPart(part, scroller) {
+  const article = part.parentElement;
+  const next = part.nextElementSibling;
+  const edge = () => (next ? next.getBoundingClientRect().top : article.getBoundingClientRect().bottom);
+  const above = scroller && part.getBoundingClientRect().bottom <= scroller.getBoundingClientRect().top;
+  const before = above ? edge() : 0;
+  const range = document.createRange();
+  range.selectNodeContents(part);
+  part.replaceWith(range.extractContents());
+  if (above) scroller.scrollTop += edge() - before;
+}
