@@ -16,9 +16,10 @@ export function pageTheme() {
 // The stylesheets as the page resolved them (absolute addresses, loadable from the export
 // window), and the text of the style elements, in document order.
 export function collectPageStyles() {
+  // An empty address would resolve to the page itself: it names no stylesheet.
   const links = [...document.querySelectorAll('link[rel="stylesheet"]')]
-    .map((link) => link.href)
-    .filter((href) => href);
+    .filter((link) => link.getAttribute('href'))
+    .map((link) => link.href);
   const styles = [...document.querySelectorAll('style')].map((style) => style.textContent || '').join('\n');
   return { links, styles };
 }
