@@ -26,6 +26,7 @@ struct WindowConfig {
   bool closable = true;
   bool drag_drop_enabled = true;
   bool incognito = false;
+  bool skip_taskbar = false;
 };
 
 struct SecurityConfig {

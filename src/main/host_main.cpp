@@ -31,14 +31,16 @@ std::string path_payload(const std::string& path) {
 // What the dispatcher needs of the outside for one call.
 class ShellServices final : public HostServices {
  public:
-  explicit ShellServices(PdfExportStore& store) : store_(store) {}
+  ShellServices(shell::Application& app, PdfExportStore& store) : app_(app), store_(store) {}
   std::vector<std::string> process_args() const override { return process_arguments(); }
   PdfExportStore& pdf_store() override { return store_; }
-  std::optional<std::string> print_window_to_pdf(std::string_view, const std::string&, const std::string&) override {
-    return std::string("printing to PDF is not available in this build");
+  std::optional<std::string> print_window_to_pdf(std::string_view window_label, const std::string& file_path,
+                                                 const std::string& token) override {
+    return app_.print_window_to_pdf(window_label, file_path, token);
   }
 
  private:
+  shell::Application& app_;
   PdfExportStore& store_;
 };
 
@@ -109,8 +111,8 @@ void host_main(std::vector<std::string> argv) {
       .facility(shell::Facility::Dialog)
       .facility(shell::Facility::FileSystem)
       .facility(shell::Facility::ShellOpen)
-      .invoke_handler([pdf_store](shell::Application&, const CommandCall& call) {
-        ShellServices services(*pdf_store);
+      .invoke_handler([pdf_store](shell::Application& app, const CommandCall& call) {
+        ShellServices services(app, *pdf_store);
         return command_dispatcher(call, services);
       })
       .setup(setup_hook);

@@ -100,13 +100,18 @@ AppWindow* Application::window(std::string_view label) {
   return it == windows_.end() ? nullptr : it->second.get();
 }
 
+// A window asked to close is gone as far as the pages can tell.
 std::vector<std::string> Application::window_labels() const {
   std::vector<std::string> labels;
-  for (const auto& [label, _] : windows_) labels.push_back(label);
+  for (const auto& [label, window] : windows_)
+    if (!window->closing()) labels.push_back(label);
   return labels;
 }
 
 AppWindow* Application::create_window(const manifest::WindowConfig& config) {
+  // The page closes an earlier export window and makes the next one at once,
+  // before the close has had its turn.
+  if (AppWindow* existing = window(config.label); existing && existing->closing()) existing->destroy_now();
   if (windows_.count(config.label)) return nullptr;
   auto window = std::make_unique<AppWindow>(*this, config);
   AppWindow* raw = window.get();
@@ -121,7 +126,12 @@ void Application::window_destroyed(AppWindow& window) {
   std::unique_ptr<AppWindow> gone = std::move(it->second);
   windows_.erase(it);
   held_events_.forget(window.label());
+  const bool was_main = gone->label() == "main";
   gone.reset();
+  // The other windows (the hidden export window) serve the main one: without it
+  // nobody could see or end them.
+  if (was_main)
+    for (auto& [_, other] : windows_) other->close();
   if (windows_.empty() && running_) gtk_main_quit();
 }
 
@@ -153,6 +163,8 @@ void Application::page_process_ended(AppWindow& window, std::string_view reason)
   // Whatever reaches the window from now on waits for the next page to listen.
   page_reset(window);
   const CrashResponse response = page_recovery_.respond(window.label(), PageRecovery::Clock::now());
+  // Whatever comes of the window, the page cannot go on with an export it ran.
+  export_page_ended(window, reason);
   std::cerr << crash_report_line(window.label(), reason, response) << std::endl;
   switch (response) {
     case CrashResponse::ReloadPage: window.load_restarted_page(); break;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "shell/facility_table.h"
 #include "shell/held_events.h"
 #include "shell/page_recovery.h"
+#include "shell/pdf_print_job.h"
 #include "manifest/context.h"
 
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -59,7 +61,19 @@ class Application {
 
   AppWindow* window(std::string_view label);
   std::vector<std::string> window_labels() const;
+  // Makes a window; nothing when another window has its label. A window that is
+  // closing gives its label up at once.
   AppWindow* create_window(const manifest::WindowConfig& config);
+
+  // Prints the page of the window `label` into a PDF file at `file_path`, without
+  // a dialog. Answers a refusal, or nothing once the printing is under way: the
+  // outcome follows as `pdf-export-done` to every window, after which the export
+  // window (only it) is closed.
+  std::optional<std::string> print_window_to_pdf(std::string_view label, const std::string& file_path,
+                                                 const std::string& token);
+  // Called by the printing: gives the job's outcome out, the first time only.
+  void report_print_job(const std::shared_ptr<PdfPrintJob>& job, std::uint64_t window_serial,
+                        const std::optional<std::string>& error);
 
   // Delivers an event to every listener in every window.
   void emit(std::string_view event, std::string_view payload_json);
@@ -92,6 +106,8 @@ class Application {
   Application(Builder builder, manifest::Context context, std::vector<std::string> argv);
   void create_web_context();
   void handle_handover(const std::string& bytes);
+  // The window's page is gone for good: its unfinished export is reported failed.
+  void export_page_ended(AppWindow& window, std::string_view reason);
 
   Builder builder_;
   manifest::Context context_;
@@ -102,6 +118,12 @@ class Application {
   std::unique_ptr<SingleInstanceServer> instance_server_;
   HeldEvents held_events_;
   PageRecovery page_recovery_;
+  // Printing under way, by the label of the window printed.
+  struct PendingPrint {
+    std::shared_ptr<PdfPrintJob> job;
+    std::uint64_t window_serial;
+  };
+  std::map<std::string, PendingPrint, std::less<>> print_jobs_;
   bool running_ = false;
 };
 

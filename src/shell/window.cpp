@@ -10,9 +10,13 @@
 #include "shell/application.h"
 #include "shell/bridge_request.h"
 #include "shell/page_recovery.h"
+#include "shell/window_options.h"
 
 namespace quirn::shell {
 namespace {
+
+// Set on a GtkWindow once it is destroyed.
+constexpr const char* kGoneKey = "quirn-window-gone";
 
 // Width of the invisible border that resizes a window without decorations.
 constexpr double kResizeBorder = 5;
@@ -82,20 +86,15 @@ bool navigation_allowed(const char* uri) {
   return is_app_origin(u) || u == "about:blank" || u == "about:srcdoc";
 }
 
-std::string page_uri(const std::string& url) {
-  if (url.find("://") != std::string::npos) return url;
-  std::string path = url;
-  if (path.empty() || path.front() != '/') path.insert(0, "/");
-  return std::string(kAppOrigin) + path;
-}
-
 }  // namespace
 
 AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
     : app_(app),
       label_(config.label),
       page_key_(random_key()),
-      start_uri_(page_uri(config.url)),
+      // The configured windows' addresses are the build's own; a page's are checked
+      // before the window is made (window_config_from_options).
+      start_uri_(app_page_uri(config.url).value_or(std::string(kAppOrigin) + "/")),
       decorated_(config.decorations),
       resizable_(config.resizable) {
   content_ = webkit_user_content_manager_new();
@@ -115,7 +114,11 @@ AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
 
-  window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  // A hidden window still lays its page out and runs its frames (the export page
+  // waits for two of them): WebKit holds a page back in a window that is not
+  // mapped, so a hidden window is an offscreen one, mapped but never on screen.
+  offscreen_ = !config.visible;
+  window_ = GTK_WINDOW(offscreen_ ? gtk_offscreen_window_new() : gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_title(window_, config.title.c_str());
   gtk_window_set_default_size(window_, static_cast<int>(config.width), static_cast<int>(config.height));
   if (config.min_width || config.min_height) {
@@ -128,6 +131,11 @@ AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
   gtk_window_set_decorated(window_, config.decorations);
   gtk_window_set_resizable(window_, config.resizable);
   gtk_window_set_accept_focus(window_, config.focus);
+  gtk_window_set_focus_on_map(window_, config.focus);
+  gtk_window_set_skip_taskbar_hint(window_, config.skip_taskbar);
+  gtk_window_set_skip_pager_hint(window_, config.skip_taskbar);
+  static std::uint64_t next_serial = 1;
+  serial_ = next_serial++;
   GdkPixbuf* icon = window_icon(app_.context().default_window_icon);
   gtk_window_set_icon(window_, icon);
   g_object_unref(icon);
@@ -153,6 +161,7 @@ AppWindow::AppWindow(Application& app, const manifest::WindowConfig& config)
                      }), nullptr);
   }
 
+  if (offscreen_) gtk_widget_show_all(GTK_WIDGET(window_));
   webkit_web_view_load_uri(view_, start_uri_.c_str());
 }
 
@@ -179,16 +188,27 @@ void AppWindow::focus() {
 }
 
 void AppWindow::close() {
+  if (closing_ || destroyed_) return;
+  closing_ = true;
   // Closing from inside a command would destroy the window under its own message
-  // handler: close on the next turn of the loop instead.
+  // handler: close on the next turn of the loop instead. A window not on screen
+  // has no surface for the window manager's close request, so it is destroyed.
   g_idle_add(
       [](gpointer data) -> gboolean {
         auto* window = GTK_WINDOW(data);
-        gtk_window_close(window);
+        if (!g_object_get_data(G_OBJECT(window), kGoneKey)) {
+          const bool on_screen = gtk_widget_get_realized(GTK_WIDGET(window)) && !GTK_IS_OFFSCREEN_WINDOW(window);
+          if (on_screen) gtk_window_close(window);
+          else gtk_widget_destroy(GTK_WIDGET(window));
+        }
         g_object_unref(window);
         return G_SOURCE_REMOVE;
       },
       g_object_ref(window_));
+}
+
+void AppWindow::destroy_now() {
+  if (!destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));  // on_destroy deletes this
 }
 
 void AppWindow::evaluate(const std::string& script) {
@@ -312,6 +332,9 @@ gboolean AppWindow::on_configure(GtkWidget*, GdkEventConfigure* event, AppWindow
 
 void AppWindow::on_destroy(GtkWidget*, AppWindow* self) {
   self->destroyed_ = true;
+  // A close still waiting for its turn finds the window gone.
+  g_object_set_data(G_OBJECT(self->window_), kGoneKey, GINT_TO_POINTER(1));
+  g_signal_handlers_disconnect_by_data(self->window_, self);
   self->app_.window_destroyed(*self);  // deletes self
 }
 

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <string>
 
 #include "manifest/app_config.h"
@@ -26,10 +27,19 @@ class AppWindow {
   bool shows_app_page() const;
   GtkWindow* gtk_window() const { return window_; }
   WebKitWebView* web_view() const { return view_; }
+  // The address of the page the window was made for.
+  const std::string& start_uri() const { return start_uri_; }
+  // Tells this window from an earlier one under the same label.
+  std::uint64_t serial() const { return serial_; }
+  // Asked to close: it goes on the next turn of the loop.
+  bool closing() const { return closing_; }
 
   void show();
   void focus();
+  // Closes the window on the next turn of the loop; a second request changes nothing.
   void close();
+  // Destroys the window at once (a closing window whose label is wanted again).
+  void destroy_now();
   void evaluate(const std::string& script);
   void start_dragging();
   void toggle_maximize();
@@ -82,6 +92,9 @@ class AppWindow {
   GdkCursor* edge_cursor_ = nullptr;
   GdkWindowEdge edge_cursor_edge_ = GDK_WINDOW_EDGE_NORTH;
   bool destroyed_ = false;
+  bool closing_ = false;
+  bool offscreen_ = false;  // made hidden: never on screen
+  std::uint64_t serial_ = 0;
   // Files dragged in from another program: their paths go to the page on the drop.
   // The drag followed is held, so that its identity stays its own while it lasts.
   DropPathsTracker drop_paths_;

@@ -4,6 +4,7 @@
 #include "shell/application.h"
 #include "shell/facilities.h"
 #include "shell/window.h"
+#include "shell/window_options.h"
 
 namespace quirn::shell {
 namespace {
@@ -85,6 +86,18 @@ void app_config_text(const FacilityCall& call, Reply reply) {
 
 // The web view.
 
+// Answers once the window exists; its page loads after. The bridge turns the
+// answer into the page's created or error event for the label.
+void create_webview_window(const FacilityCall& call, Reply reply) {
+  const auto& args = call.args;
+  const auto parsed = window_config_from_options(args.contains("options") ? args["options"] : nlohmann::json());
+  if (!parsed.config) return reply(false, parsed.error);
+  const std::string& label = parsed.config->label;
+  // A page cannot replace its own window, even one that is closing.
+  if (label == call.caller.label() || !call.app.create_window(*parsed.config)) return reply(false, label_in_use_text(label));
+  reply(true, "null");
+}
+
 void toggle_devtools(AppWindow& target) { target.toggle_inspector(); }
 
 void webview_size(const FacilityCall&, AppWindow& target, const Reply& reply) {
@@ -116,7 +129,8 @@ bool is_minimized(GtkWindow* w) {
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
   return gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED);
 }
-bool is_visible(GtkWindow* w) { return gtk_widget_get_visible(GTK_WIDGET(w)); }
+// A window made hidden lives offscreen: shown to GTK, never to the user.
+bool is_visible(GtkWindow* w) { return !GTK_IS_OFFSCREEN_WINDOW(w) && gtk_widget_get_visible(GTK_WIDGET(w)); }
 bool is_focused(GtkWindow* w) { return gtk_window_is_active(w); }
 bool is_decorated(GtkWindow* w) { return gtk_window_get_decorated(w); }
 bool is_resizable(GtkWindow* w) { return gtk_window_get_resizable(w); }
@@ -155,6 +169,7 @@ constexpr FacilityCommand kCommands[] = {
     {"app", "identifier", app_config_text<&manifest::ApplicationConfig::identifier>},
     {"app", kAnyCommand, on_target<target_not_supported>},
 
+    {"webview", "create_webview_window", create_webview_window},
     {"webview", "get_all_webviews", window_labels},
     {"webview", "internal_toggle_devtools", act_on_target<toggle_devtools>},
     {"webview", "webview_size", on_target<webview_size>},
