@@ -15,6 +15,8 @@ const DOCUMENT = [
   '# Quarterly report', '', 'Plain words and 中文段落 in one paragraph.', '',
   '## Figures', '', '| a | b |', '|---|---|', '| 1 | 2 |', '',
   '```js', 'const answer = 42;', '```', '', '$$x^2 + y^2 = z^2$$', '',
+  // Task-list boxes carry the engine's own colours, which the image capture once failed on.
+  '- [x] done', '- [ ] open', '',
 ].join('\n');
 
 describe('exports in the real window', () => {

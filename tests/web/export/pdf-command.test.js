@@ -264,20 +264,37 @@ test('image-based route: a second cancel ends quietly, a failed write says why; 
       toasts: ['PDF 正在后台导出', 'PDF 导出失败: Not a directory (os error 20)'] },
     { name: 'capture fails', dialogs: [null, '/out/x.pdf'], capture: 'canvas too large',
       toasts: ['PDF 正在后台导出', 'PDF 导出失败: canvas too large'] },
+    { name: 'too long for the largest canvas', dialogs: [null, '/out/x.pdf'], tall: true,
+      toasts: ['PDF 正在后台导出', 'PDF 导出失败: 文档过长，超出截图画布上限'] },
   ];
+  // The laid-out size of a very long document (jsdom lays nothing out).
+  const layOutTall = (on) => {
+    const proto = page.window.HTMLElement.prototype;
+    if (!on) {
+      delete proto.scrollHeight;
+      delete proto.scrollWidth;
+      return;
+    }
+    Object.defineProperty(proto, 'scrollHeight', { configurable: true, get() { return this.classList.contains('pdf-export-shell') ? 400000 : 0; } });
+    Object.defineProperty(proto, 'scrollWidth', { configurable: true, get() { return 812; } });
+  };
   for (const row of rows) {
     await t.test(row.name, async () => {
       toasts.length = 0;
       if (row.write) writeAnswer = row.write;
       const original = page.window.html2pdf;
       if (row.capture) page.window.html2pdf = () => { throw new Error(row.capture); };
+      layOutTall(row.tall);
+      pdf.jobs.length = 0;
       try {
         answerDialogs(...row.dialogs);
         await runPdf();
       } finally {
         page.window.html2pdf = original;
+        layOutTall(false);
       }
       assert.deepEqual(toasts, row.toasts);
+      if (row.tall) assert.equal(pdf.jobs.length, 0, 'nothing captured');
       assert.equal(page.document.querySelector('.pdf-export-stage'), null);
     });
   }

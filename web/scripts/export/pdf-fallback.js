@@ -10,7 +10,7 @@ import { failureText } from './failure-text.js';
 import { appState } from '../shell/state.js';
 import { exportBaseName } from './base-name.js';
 import { writeBinaryFile } from './host-files.js';
-import { pdfCanvasScale } from './pdf-scale.js';
+import { captureFitsCanvas, pdfCanvasScale } from './pdf-scale.js';
 import { createPdfStage, waitForAssets } from './pdf-stage.js';
 import { PDF_FILTERS } from './save-filters.js';
 
@@ -62,6 +62,8 @@ export async function exportPdfFallback() {
     await waitForAssets(stage);
     const html2pdf = await loadPdfLibrary();
     const options = pdfOptions(stage, made.shell, filename);
+    const { scale, width } = options.html2canvas;
+    if (!captureFitsCanvas(width, made.shell.scrollHeight, scale)) throw new Error('文档过长，超出截图画布上限');
     if (isDesktop) {
       await writePdf(html2pdf, made.shell, options, filename);
     } else {

@@ -12,3 +12,11 @@ export function pdfCanvasScale(height, pixelRatio = globalThis.window?.devicePix
   const ratio = pixelRatio || DEFAULT_PIXEL_RATIO;
   return Math.min(MAX_SCALE, Math.max(MIN_SCALE, ratio));
 }
+
+// The engine's largest canvas, in pixels (16384 × 16384). A capture beyond it comes out
+// blank, page after page, after minutes of work: such a document is refused before.
+export const MAX_CANVAS_PIXELS = 16384 * 16384;
+
+export function captureFitsCanvas(width, height, scale) {
+  return Math.ceil(width * scale) * Math.ceil(height * scale) <= MAX_CANVAS_PIXELS;
+}
