@@ -93,7 +93,6 @@ describe('editing in the real window', () => {
     assert.ok(now.dirtyTab);
     assert.ok(!now.saveDisabled);
     assert.equal(now.numbers, '1\n2\n3\n4\n5\n6\n7\n');
-    await app.screenshot('editing-split');
 
     // Tab puts two spaces where the caret is and keeps the focus.
     await area.sendKeys(Key.HOME, Key.TAB);

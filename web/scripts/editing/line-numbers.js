@@ -41,10 +41,13 @@ export function showLineCount(column, count) {
   column.dataset.lines = String(count);
 }
 
-export function updateLineNumbers() {
+// alignScroll false: while typing, reading the text area's scroll position would lay a long
+// text out at once instead of with the next frame; the text area's own scroll event
+// aligns the column when typing scrolls it.
+export function updateLineNumbers({ alignScroll = true } = {}) {
   const area = byId('split-textarea');
   const column = byId('line-numbers');
   if (!area || !column) return;
   showLineCount(column, lineCount(area.value));
-  column.scrollTop = area.scrollTop;
+  if (alignScroll) column.scrollTop = area.scrollTop;
 }

@@ -135,7 +135,7 @@ export function refillSplitEditor(doc) {
 // Per keystroke only the line numbers change; the preview waits for a pause. The timer
 // serves the document it was started for, in the split view only.
 export function scheduleSplitRender() {
-  updateLineNumbers();
+  updateLineNumbers({ alignScroll: false });
   cancelSplitRender();
   const id = appState.active;
   viewState.splitDebounce = setTimeout(() => {

@@ -1,0 +1,142 @@
+// Editing where the program runs: the real WebKitGTK web view. For 100 KB and 1 MB
+// documents in the split view: the time a keystroke takes the page (its input handling,
+// and until the next frame is painted), also for a keystroke that adds a line; the split
+// preview's render after the pause (to its last part) with the longest time the page could
+// not answer meanwhile; and the time to open a 1 MB document in the WYSIWYG editor (from
+// Ctrl+E to the editor's first frame). Prints figures; asserts nothing.
+//
+// Run it after building (it needs Xvfb, openbox and WebKitWebDriver, like the end-to-end
+// tests; the program comes from QUIRN_PROGRAM or build/quirn-markdown-reader):
+//   QUIRN_PROGRAM=$PWD/build-x/quirn-markdown-reader node bench/editing.bench.mjs [keystrokes]
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { programPath, removeTree, startApp, waitFor } from '../tests/e2e/lib/harness.js';
+import { makeMixedDocument } from './lib/markdown-documents.mjs';
+
+const keystrokes = Math.max(3, Number(process.argv[2] || 10));
+const sizes = [['100 KB', 100_000], ['1 MB', 1_000_000]];
+
+// --- Page side: these functions run inside the web view. ---
+
+function pressCtrl(key) {
+  document.dispatchEvent(new KeyboardEvent('keydown', { key, ctrlKey: true, bubbles: true, cancelable: true }));
+}
+
+// Types `count` characters at the end of the split editor's text as the browser would
+// (the text changes, then an input event); answers the median and worst handling time and
+// time to the next painted frame.
+function typeKeys(count, character, done) {
+  const area = document.getElementById('split-textarea');
+  area.focus();
+  const handling = [];
+  const framed = [];
+  const one = (i) => {
+    if (i === count) {
+      const sorted = (list) => [...list].sort((a, b) => a - b);
+      const median = (list) => sorted(list)[Math.floor(list.length / 2)];
+      done({ handling: median(handling), handlingMax: Math.max(...handling), frame: median(framed), frameMax: Math.max(...framed) });
+      return;
+    }
+    const start = performance.now();
+    const end = area.value.length;
+    area.setRangeText(character, end, end, 'end');
+    area.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: character }));
+    handling.push(performance.now() - start);
+    requestAnimationFrame(() => setTimeout(() => {
+      framed.push(performance.now() - start);
+      one(i + 1);
+    }, 0));
+  };
+  one(0);
+}
+
+// One keystroke, then the preview written after the pause: the time from the pause's end
+// to the last change of the preview, and the longest the page could not answer meanwhile.
+function previewAfterKeystroke(delayMs, done) {
+  const area = document.getElementById('split-textarea');
+  const preview = document.getElementById('split-content');
+  let lastChange = 0;
+  let longest = 0;
+  let lastTick = performance.now();
+  let ticking = true;
+  const tick = () => {
+    const now = performance.now();
+    longest = Math.max(longest, now - lastTick);
+    lastTick = now;
+    if (ticking) setTimeout(tick, 0);
+  };
+  const observer = new MutationObserver(() => { lastChange = performance.now(); });
+  observer.observe(preview, { childList: true, subtree: true });
+  const end = area.value.length;
+  area.setRangeText('y', end, end, 'end');
+  area.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: 'y' }));
+  const typedAt = performance.now();
+  setTimeout(() => { longest = 0; lastTick = performance.now(); tick(); }, delayMs - 5);
+  // Quiet for a second after the last change: the preview is whole.
+  const check = () => {
+    const now = performance.now();
+    if (lastChange && now - lastChange > 1000) {
+      ticking = false;
+      observer.disconnect();
+      requestAnimationFrame(() => setTimeout(() => done({ render: lastChange - typedAt - delayMs, longest }), 0));
+      return;
+    }
+    setTimeout(check, 100);
+  };
+  setTimeout(check, delayMs + 100);
+}
+
+function openWysiwyg(done) {
+  const view = document.getElementById('wysiwyg-view');
+  const start = performance.now();
+  const ready = () => view.querySelector('.ProseMirror[contenteditable="true"]');
+  const observer = new MutationObserver(() => {
+    if (!ready()) return;
+    observer.disconnect();
+    requestAnimationFrame(() => setTimeout(() => done({ open: performance.now() - start }), 0));
+  });
+  observer.observe(view, { childList: true, subtree: true });
+  document.dispatchEvent(new KeyboardEvent('keydown', { key: 'e', ctrlKey: true, bubbles: true, cancelable: true }));
+}
+
+// --- Bench side. ---
+
+const ms = (v) => (v >= 100 ? v.toFixed(0) : v.toFixed(1));
+const folder = mkdtempSync(join(tmpdir(), 'quirn-editing-bench-'));
+let app = null;
+try {
+  console.log(`Editing in the program's web view: ${programPath}`);
+  console.log(`${keystrokes} keystrokes per row, median (worst); times in ms\n`);
+  for (const [name, length] of sizes) {
+    const path = join(folder, `mixed-${length}.md`);
+    writeFileSync(path, makeMixedDocument(length));
+    app = await startApp({ args: [path] });
+    // A keystroke in a 1 MB text area takes the engine seconds to lay out.
+    await app.driver.manage().setTimeouts({ script: 600000 });
+    await waitFor(app, () => document.getElementById('wc').textContent !== '', { timeout: 120000 });
+    await app.exec(pressCtrl, '\\');
+    await waitFor(app, () => document.getElementById('split-content').childElementCount > 0 && document.getElementById('wc').textContent !== '', { timeout: 120000 });
+    // Let the entry's own preview finish first.
+    await new Promise((r) => setTimeout(r, 3000));
+    const typing = await app.execAsync(typeKeys, keystrokes, 'x');
+    const lines = await app.execAsync(typeKeys, keystrokes, '\n');
+    console.log(`split ${name.padEnd(7)} keystroke: handling ${ms(typing.handling)} (${ms(typing.handlingMax)}), to next frame ${ms(typing.frame)} (${ms(typing.frameMax)})`);
+    console.log(`split ${name.padEnd(7)} new line:  handling ${ms(lines.handling)} (${ms(lines.handlingMax)}), to next frame ${ms(lines.frame)} (${ms(lines.frameMax)})`);
+    await new Promise((r) => setTimeout(r, 3000));
+    const preview = await app.execAsync(previewAfterKeystroke, 300);
+    console.log(`split ${name.padEnd(7)} preview after the pause: ${ms(preview.render)}, longest unanswered ${ms(preview.longest)}`);
+    if (length >= 1_000_000) {
+      await app.exec(pressCtrl, '\\');
+      await new Promise((r) => setTimeout(r, 2000));
+      const wysiwyg = await app.execAsync(openWysiwyg);
+      console.log(`WYSIWYG ${name.padEnd(5)} open: ${ms(wysiwyg.open)}`);
+    }
+    await app.quit();
+    app = null;
+  }
+} finally {
+  if (app) await app.quit();
+  removeTree(folder);
+}
+process.exit(0);
