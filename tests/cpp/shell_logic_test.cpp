@@ -44,6 +44,9 @@ TEST(EventScript, CarriesNameAndPayloadAsJson) {
   const auto hostile = event_dispatch_script("x\");alert(1);//", "1);alert(2");
   EXPECT_EQ(hostile.find("alert(2"), std::string::npos) << hostile;
   EXPECT_NE(hostile.find(R"(deliver("x\");alert(1);//",null))"), std::string::npos) << hostile;
+  // The payload's members reach the page in the order they were written.
+  const auto ordered = event_dispatch_script("pdf-export-done", R"({"token":"t","ok":false,"error":"e"})");
+  EXPECT_NE(ordered.find(R"({"token":"t","ok":false,"error":"e"})"), std::string::npos) << ordered;
 }
 
 TEST(Handover, RoundTripsAndRejectsMalformedInput) {
