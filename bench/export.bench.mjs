@@ -114,7 +114,7 @@ try {
       const results = [];
       let target = '';
       for (let i = 0; i < runs; i += 1) {
-        target = join(app.workDir, `out-${route.format}-${i}.${route.ext}`);
+        target = join(app.workDir, `out-${length}-${route.format}-${i}.${route.ext}`);
         const result = await measure(app, route, target);
         if (!result) { results.push(null); break; }
         if (!result.ok) console.log(`   ${route.name}: ${result.text}`);

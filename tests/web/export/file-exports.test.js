@@ -20,6 +20,10 @@ const { runStartupSequence } = await import('../../../web/scripts/startup.js');
 const { activateFile } = await import('../../../web/scripts/documents/activation.js');
 const { switchToPreview, toggleSourceMode } = await import('../../../web/scripts/editing/view-modes.js');
 const { exportActive } = await import('../../../web/scripts/export/export-menu.js');
+const { renderInTurns } = await import('../../../web/scripts/export/html-export.js');
+const { renderMarkdown } = await import('../../../web/scripts/reading/render-markdown.js');
+const { canonicalHtml } = await import('../support/canonical-html.js');
+const { mixedDocument } = await import('../support/mixed-documents.js');
 
 const asked = startupAsked(host);
 runStartupSequence();
@@ -121,6 +125,12 @@ test('HTML: a standalone page with the escaped name as title, a fresh rendering,
   assert.match(html, /class="katex"/);
   assert.equal(run.toast, 'HTML 已导出');
   assert.equal(doc.name, 'Q&A.md');
+});
+
+test('HTML: a long document rendered a part a turn is the one rendering of the whole', async () => {
+  const text = mixedDocument(7, 400);
+  assert.ok(text.length > 50000);
+  assert.equal(canonicalHtml(await renderInTurns(text)), canonicalHtml(renderMarkdown(text)));
 });
 
 test('HTML: cancelled says nothing; failed writes say why', async (t) => {

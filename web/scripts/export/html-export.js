@@ -5,7 +5,7 @@ import { isDesktop, saveDialog } from '../shell/bridge.js';
 import { escapeHtml } from '../shell/helpers.js';
 import { showToast } from '../shell/toast.js';
 import { failureText } from './failure-text.js';
-import { renderMarkdown } from '../reading/render-markdown.js';
+import { renderMarkdownInParts } from '../reading/render-markdown.js';
 import { getCurrentText } from '../editing/current-text.js';
 import { exportBaseName } from './base-name.js';
 import { HTML_DOCUMENT_STYLE } from './document-styles.js';
@@ -24,8 +24,22 @@ export function buildStandaloneHtml(name, bodyHtml) {
     + `<body><article class="prose">${bodyHtml}</article></body></html>`;
 }
 
+const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// The same HTML as one rendering of the whole text, made a part a turn: a long document
+// would otherwise hold the window for seconds.
+export async function renderInTurns(text) {
+  const parts = renderMarkdownInParts(text);
+  let html = '';
+  for (let i = 0; i < parts.length; i += 1) {
+    if (i > 0) await nextTurn();
+    html += parts.html(i);
+  }
+  return html;
+}
+
 export async function exportHtml(doc) {
-  const html = buildStandaloneHtml(doc.name, renderMarkdown(getCurrentText()));
+  const html = buildStandaloneHtml(doc.name, await renderInTurns(getCurrentText()));
   const fileName = `${exportBaseName(doc.name)}.html`;
   if (!isDesktop) {
     downloadBlob(new Blob([html], { type: 'text/html;charset=utf-8' }), fileName);
