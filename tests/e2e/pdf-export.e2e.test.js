@@ -259,4 +259,102 @@ describe('native PDF export in the real program', () => {
     assert.deepEqual(await app.invoke('plugin:window|close', { label: 'pdf-export' }), { ok: true, value: null });
     await waitUntil(async () => (await windows()).length === 1);
   });
+
+  // Makes a hidden window on the main page's address and runs `work` in its page: the
+  // driver switches to it and back.
+  async function inNewWindow(label, url, work) {
+    assert.equal(await createWindow(label, { url, visible: false }), 'created');
+    const main = await app.driver.getWindowHandle();
+    const handles = await app.driver.getAllWindowHandles();
+    const other = handles.find((h) => h !== main);
+    assert.ok(other, `the driver sees the new window (${handles.length} handles)`);
+    await app.driver.switchTo().window(other);
+    try {
+      await waitFor(app, () => document.readyState === 'complete' && window.__QUIRN__);
+      return await work();
+    } finally {
+      await app.driver.switchTo().window(main);
+    }
+  }
+
+  async function answersIn(label, calls) {
+    try {
+      return await inNewWindow(label, 'index.html?probe=acl', async () => {
+        const answers = [];
+        for (const [command, args] of calls) answers.push(await app.invoke(command, args));
+        return answers;
+      });
+    } finally {
+      await app.invoke('plugin:window|close', { label });
+      await waitUntil(async () => (await windows()).length === 1);
+    }
+  }
+
+  test('main and pdf-export get the same answers from the permission table; any other label gets none', async () => {
+    const calls = [
+      // The title every window of the program already has.
+      ['plugin:window|set_title', { value: 'Quirn Markdown Reader' }],
+      ['plugin:window|set_theme', {}],
+      ['plugin:window|destroy', {}],
+      ['plugin:shell|execute', {}],
+      ['plugin:fs|read_text_file', { path: '/etc/hostname' }],
+      ['take_pdf_export_payload', { token: 'never-put' }],
+      ['print_current_window_to_pdf', { token: 'x' }],
+    ];
+    const expected = [
+      { ok: true, value: null },
+      { ok: false, error: 'Command plugin:window|set_theme not allowed by ACL' },
+      { ok: false, error: 'Command plugin:window|destroy not allowed by ACL' },
+      { ok: false, error: 'Command plugin:shell|execute not allowed by ACL' },
+      { ok: false, error: 'forbidden path: /etc/hostname' },
+      { ok: false, error: 'PDF export payload not found' },
+      { ok: false, error: 'invalid args `filePath` for command `print_current_window_to_pdf`: command print_current_window_to_pdf missing required key filePath' },
+    ];
+    const fromMain = [];
+    for (const [command, args] of calls) fromMain.push(await app.invoke(command, args));
+    assert.deepEqual(fromMain, expected);
+    assert.deepEqual(await answersIn('pdf-export', calls), expected);
+    // The program's own commands answer every window; facility commands only the two labels.
+    const elsewhere = await answersIn('elsewhere', calls);
+    assert.deepEqual(elsewhere.slice(0, 5), calls.slice(0, 5).map(([key]) => ({ ok: false, error: `Command ${key} not allowed by ACL` })));
+    assert.deepEqual(elsewhere.slice(5), expected.slice(5));
+  });
+
+  // Last: WebDriver ends its session when a page it drives loses its process, so from
+  // the crash on the main page reports through a file it writes.
+  test('an export page whose web process dies is reported failed once, its window closes, main goes on', async () => {
+    const report = path('out/crash-report.json');
+    await app.execAsync(function (file, done) {
+      const bridge = window.__QUIRN__;
+      const seen = [];
+      bridge.event.listen('pdf-export-done', async (e) => {
+        if (e.payload.token !== 'tok-crash') return;
+        seen.push(JSON.stringify(e.payload));
+        if (seen.length > 1) return;
+        // Once the export window is gone, every event about it has come.
+        let labels = await bridge.core.invoke('plugin:window|get_all_windows');
+        while (labels.length > 1) {
+          await new Promise((r) => setTimeout(r, 50));
+          labels = await bridge.core.invoke('plugin:window|get_all_windows');
+        }
+        const heading = document.querySelector('#content article h1')?.textContent;
+        await bridge.core.invoke('write_file', { filePath: file, content: JSON.stringify({ seen, labels, heading }) });
+      }).then(() => done());
+    }, report);
+    const before = new Set(app.webProcessPids());
+    // Its page is up before its process is ended: WebKit cannot bear a process that
+    // dies while it is still starting.
+    await inNewWindow('pdf-export', 'index.html?token=tok-crash', () => null);
+    const added = app.webProcessPids().filter((pid) => !before.has(pid));
+    assert.equal(added.length, 1, `new web processes: ${added}`);
+    process.kill(added[0], 'SIGKILL');
+    await waitUntil(() => existsSync(report), { timeout: 30000 });
+    const { seen, labels, heading } = JSON.parse(readFileSync(report, 'utf8'));
+    assert.deepEqual(seen, [JSON.stringify({
+      token: 'tok-crash', ok: false, error: 'The export page stopped before the PDF was written (its web process crashed)',
+    })]);
+    assert.deepEqual(labels, ['main']);
+    assert.equal(heading, 'Annual summary');
+    assert.equal(app.visibleWindowCount(), 1);
+  });
 });
