@@ -3,6 +3,7 @@
 import { test, beforeEach, afterEach, mock } from 'node:test';
 import assert from 'node:assert/strict';
 import { installPage } from '../support/page-env.js';
+import { fakeLibrary as fakeLibraryIn, normalise } from '../support/fake-wysiwyg.js';
 
 const page = installPage();
 const { byId } = page;
@@ -14,41 +15,7 @@ const {
   createWysiwygEditor, destroyWysiwygEditor, getWysiwygMarkdown, wysiwygTextFor, wysiwygEdited, WYSIWYG_FEEDBACK_DELAY_MS,
 } = await import('../../../web/scripts/editing/wysiwyg-editor.js');
 
-// Like the real library, the stand-in writes Markdown its own way (here: no blank lines
-// at the end, one line feed) and reports each change with the whole document.
-function normalise(text) {
-  return `${text.replace(/\n+$/, '')}\n`;
-}
-
-function fakeLibrary({ fail = null, destroyFails = false } = {}) {
-  const library = { built: [], destroyed: 0 };
-  library.load = async () => async ({ root, text, onMarkdown }) => {
-    if (fail) throw fail;
-    const column = page.document.createElement('div');
-    column.className = 'milkdown';
-    root.append(column);
-    let current = normalise(text);
-    const show = () => { column.innerHTML = current.split('\n').filter((l) => l.startsWith('# ')).map((l) => `<h1 id="${l.slice(2)}">${l.slice(2)}</h1>`).join(''); };
-    show();
-    const handle = {
-      markdown: () => current,
-      column: () => column,
-      async destroy() {
-        library.destroyed += 1;
-        column.remove();
-        if (destroyFails) throw new Error('destroy failed');
-      },
-      // A change the library has reported...
-      type(markdown) { current = markdown; show(); onMarkdown(markdown); },
-      // ...and one it has not reported yet.
-      typeQuietly(markdown) { current = markdown; },
-      report: onMarkdown,
-    };
-    library.built.push(handle);
-    return handle;
-  };
-  return library;
-}
+const fakeLibrary = (options) => fakeLibraryIn(page.document, options);
 
 function openDocs(...texts) {
   const docs = texts.map((text, i) => ({ id: 100 + i, name: `d${i}.md`, size: text.length, text, loaded: true, encoding: 'utf-8', path: null }));
@@ -75,7 +42,7 @@ afterEach(async () => {
 test('an editor opens on the text; unchanged, its Markdown is the opening text whatever the library writes', async () => {
   const [doc] = openDocs('# Title\n\ntext\n\n\n');
   const library = fakeLibrary();
-  const editor = await createWysiwygEditor(doc.text, { load: library.load });
+  const editor = await createWysiwygEditor(doc, { load: library.load });
   assert.equal(viewState.wysiwygEditor, editor);
   assert.equal(editorsInView(), 1);
   assert.equal(getWysiwygMarkdown(), '# Title\n\ntext\n\n\n');
@@ -86,9 +53,9 @@ test('an editor opens on the text; unchanged, its Markdown is the opening text w
 
 test('an empty document opens an empty editor', async () => {
   const [doc] = openDocs('');
-  await createWysiwygEditor(doc.text, { load: fakeLibrary().load });
+  await createWysiwygEditor(doc, { load: fakeLibrary().load });
   assert.equal(getWysiwygMarkdown(), '');
-  await createWysiwygEditor(undefined, { load: fakeLibrary().load });
+  await createWysiwygEditor({ id: doc.id, text: undefined }, { load: fakeLibrary().load });
   assert.equal(getWysiwygMarkdown(), '');
 });
 
@@ -96,7 +63,7 @@ test('the column takes the content width setting', async () => {
   const [doc] = openDocs('x');
   for (const [width, shown] of [[900, '900px'], [0, '100%'], [640, '640px']]) {
     appState.settings.contentWidth = width;
-    await createWysiwygEditor(doc.text, { load: fakeLibrary().load });
+    await createWysiwygEditor(doc, { load: fakeLibrary().load });
     assert.equal(byId('wysiwyg-view').querySelector('.milkdown').style.maxWidth, shown);
   }
 });
@@ -104,7 +71,7 @@ test('the column takes the content width setting', async () => {
 test('a report is the latest Markdown at once; the record, tabs, outline and count follow 300 ms after the last one', async () => {
   const [doc] = openDocs('# One\n');
   const library = fakeLibrary();
-  await createWysiwygEditor(doc.text, { load: library.load });
+  await createWysiwygEditor(doc, { load: library.load });
   const [editor] = library.built;
   editor.type('# One\n\n# Two\n');
   assert.equal(getWysiwygMarkdown(), '# One\n\n# Two\n');
@@ -125,7 +92,7 @@ test('a report is the latest Markdown at once; the record, tabs, outline and cou
 test('a report of the library\'s own form of the opening text marks nothing', async () => {
   const [doc] = openDocs('# Same\n\n\n');
   const library = fakeLibrary();
-  await createWysiwygEditor(doc.text, { load: library.load });
+  await createWysiwygEditor(doc, { load: library.load });
   // Loading the document made a transaction that writes the same Markdown.
   library.built[0].report(normalise(doc.text));
   mock.timers.tick(WYSIWYG_FEEDBACK_DELAY_MS);
@@ -138,7 +105,7 @@ test('a report of the library\'s own form of the opening text marks nothing', as
 test('changes not yet reported are in the Markdown taken now', async () => {
   const [doc] = openDocs('a\n');
   const library = fakeLibrary();
-  await createWysiwygEditor(doc.text, { load: library.load });
+  await createWysiwygEditor(doc, { load: library.load });
   library.built[0].typeQuietly('a\n\nb\n');
   assert.equal(getWysiwygMarkdown(), 'a\n\nb\n');
   assert.equal(wysiwygTextFor(doc), 'a\n\nb\n');
@@ -150,7 +117,7 @@ test('changes not yet reported are in the Markdown taken now', async () => {
 
 test('the editor answers for its own document only', async () => {
   const [first, second] = openDocs('first\n', 'second\n');
-  await createWysiwygEditor(first.text, { load: fakeLibrary().load });
+  await createWysiwygEditor(first, { load: fakeLibrary().load });
   assert.equal(wysiwygTextFor(first), 'first\n');
   assert.equal(wysiwygTextFor(second), null);
   assert.equal(wysiwygTextFor(null), null);
@@ -165,7 +132,7 @@ test('a report or a pending feedback after the editor was given up never reaches
     await t.test(row.name, async () => {
       const [first, second] = openDocs('first\n', 'second\n');
       const library = fakeLibrary();
-      await createWysiwygEditor(first.text, { load: library.load });
+      await createWysiwygEditor(first, { load: library.load });
       const [editor] = library.built;
       if (row.late === 'timer') editor.type('first edited\n');
       // Another document becomes active; the destroy is started, not awaited.
@@ -187,8 +154,8 @@ test('a report or a pending feedback after the editor was given up never reaches
 test('entering twice in a row leaves exactly one editor, the later one', async () => {
   const [doc] = openDocs('x\n');
   const library = fakeLibrary();
-  const first = createWysiwygEditor('old\n', { load: library.load });
-  const second = createWysiwygEditor(doc.text, { load: library.load });
+  const first = createWysiwygEditor({ id: doc.id, text: 'old\n' }, { load: library.load });
+  const second = createWysiwygEditor(doc, { load: library.load });
   assert.equal(await first, null);
   const editor = await second;
   assert.equal(editorsInView(), 1);
@@ -197,7 +164,7 @@ test('entering twice in a row leaves exactly one editor, the later one', async (
   // Enter, leave, enter.
   await destroyWysiwygEditor();
   assert.equal(editorsInView(), 0);
-  await createWysiwygEditor(doc.text, { load: library.load });
+  await createWysiwygEditor(doc, { load: library.load });
   assert.equal(editorsInView(), 1);
 });
 
@@ -205,7 +172,7 @@ test('an editor that cannot be built says so in the console; its Markdown stays 
   const [doc] = openDocs('# Kept\n');
   const logged = mock.method(console, 'error', () => {});
   const failure = new Error('no schema');
-  const editor = await createWysiwygEditor(doc.text, { load: fakeLibrary({ fail: failure }).load });
+  const editor = await createWysiwygEditor(doc, { load: fakeLibrary({ fail: failure }).load });
   assert.equal(editor, null);
   assert.deepEqual(logged.mock.calls.map((c) => c.arguments), [['Milkdown init failed:', failure]]);
   assert.equal(getWysiwygMarkdown(), '# Kept\n');
@@ -216,9 +183,48 @@ test('an editor that cannot be built says so in the console; its Markdown stays 
 
 test('a failing destroy is ignored: the field is cleared and the view emptied', async () => {
   const [doc] = openDocs('x\n');
-  await createWysiwygEditor(doc.text, { load: fakeLibrary({ destroyFails: true }).load });
+  await createWysiwygEditor(doc, { load: fakeLibrary({ destroyFails: true }).load });
   byId('wysiwyg-view').append(page.document.createElement('span'));
   await destroyWysiwygEditor();
   assert.equal(viewState.wysiwygEditor, null);
   assert.equal(byId('wysiwyg-view').childNodes.length, 0);
+});
+
+// Leaving and entering again at once: the first destroy is still under way when the next
+// editor is made and starts its feedback.
+test('a destroy under way neither destroys the editor twice nor cancels the next editor\'s feedback', async () => {
+  const [doc] = openDocs('# One\n');
+  let openGate;
+  const library = fakeLibrary({ destroyGate: new Promise((resolve) => { openGate = resolve; }) });
+  await createWysiwygEditor(doc, { load: library.load });
+  const leaving = destroyWysiwygEditor();
+  assert.equal(viewState.wysiwygEditor, null, 'the field is cleared at once');
+  const entering = createWysiwygEditor(doc, { load: library.load });
+  await new Promise(setImmediate);
+  const [, next] = library.built;
+  assert.ok(next, 'the next editor is built without waiting for the first destroy');
+  next.type('# Two\n');
+  openGate();
+  await leaving;
+  assert.equal(await entering, next);
+  assert.equal(library.destroyed, 1);
+  assert.equal(editorsInView(), 1);
+  mock.timers.tick(WYSIWYG_FEEDBACK_DELAY_MS);
+  assert.equal(doc.text, '# Two\n', 'the feedback of the next editor still runs');
+  assert.equal(doc.dirty, true);
+});
+
+test('an editor belongs to the document it was opened for, whichever is active once it is ready', async () => {
+  const [first, second] = openDocs('first\n', 'second\n');
+  const library = fakeLibrary();
+  await createWysiwygEditor(first, { load: library.load });
+  const opening = createWysiwygEditor(first, { load: library.load });
+  appState.active = second.id;
+  await opening;
+  assert.equal(wysiwygTextFor(second), null);
+  assert.equal(wysiwygTextFor(first), 'first\n');
+  library.built[1].type('first edited\n');
+  mock.timers.tick(WYSIWYG_FEEDBACK_DELAY_MS);
+  assert.equal(second.text, 'second\n');
+  assert.equal(second.dirty, undefined);
 });

@@ -6,8 +6,7 @@ import { updateModeButtons } from '../editing/mode-buttons.js';
 import { putEditorAway } from '../editing/open-editor.js';
 import { openEditorText } from '../editing/current-text.js';
 import { refillSplitEditor } from '../editing/split-preview.js';
-import { createWysiwygEditor } from '../editing/wysiwyg-editor.js';
-import { buildToc } from '../reading/outline.js';
+import { openWysiwygEditor } from '../editing/view-modes.js';
 import { activeDocument, errorText, findDocument } from './records.js';
 import { decodeFile } from './decode.js';
 import { renderTabs } from './tab-strip.js';
@@ -88,9 +87,7 @@ export async function activateFile(id) {
       // Entered while the document was being decoded: the editor opens on its text now.
       byId('content').style.display = 'none';
       byId('wysiwyg-view').style.display = 'block';
-      createWysiwygEditor(doc.text).then((editor) => {
-        if (editor && viewState.viewMode === 'wysiwyg') buildToc();
-      });
+      openWysiwygEditor(doc);
     }
   }, 0);
 

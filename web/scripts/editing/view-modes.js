@@ -97,16 +97,30 @@ function showSplitEditor(doc) {
   byId('split-textarea')?.focus();
 }
 
+// The WYSIWYG editor library's loader: undefined for the real library; tests hand in a
+// stand-in, which reaches every editor made on the document's behalf.
+let wysiwygLibraryLoader;
+
+export function setWysiwygLibraryLoader(load) {
+  wysiwygLibraryLoader = load;
+}
+
 // The editor is built in the background; the outline lists its headings once it is ready,
-// if the view is still the WYSIWYG one.
+// if the view is still the WYSIWYG one. Also used when a document decoded meanwhile is
+// shown in the WYSIWYG view.
+export function openWysiwygEditor(doc) {
+  return createWysiwygEditor(doc, { load: wysiwygLibraryLoader }).then((editor) => {
+    if (editor && viewState.viewMode === 'wysiwyg') buildToc();
+    return editor;
+  });
+}
+
 function showWysiwygEditor(doc) {
   viewState.viewMode = 'wysiwyg';
   hideReadingArea();
   setDisplay('wysiwyg-view', 'block');
   updateModeButtons();
-  createWysiwygEditor(doc.text).then((editor) => {
-    if (editor && viewState.viewMode === 'wysiwyg') buildToc();
-  });
+  openWysiwygEditor(doc);
 }
 
 // Enters the mode, or goes back to the reading view when it is the current one.

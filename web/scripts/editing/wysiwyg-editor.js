@@ -52,35 +52,39 @@ function onReport(session, markdown) {
   viewState.wysiwygDebounce = setTimeout(() => feedBack(session, text), WYSIWYG_FEEDBACK_DELAY_MS);
 }
 
-// Ends the current editor (the view is emptied and the pending feedback cancelled once the
-// library has finished with it). A session still being built is dropped at once: its
-// editor is destroyed when it arrives.
+// Ends the current editor. The field and the pending feedback are cleared at once: an
+// editor made while the library is still destroying this one must neither be destroyed
+// again nor lose its feedback to this call. The view is emptied once the library has
+// finished. A session still being built is dropped at once: its editor is destroyed when
+// it arrives.
 export async function destroyWysiwygEditor() {
   const editor = viewState.wysiwygEditor;
+  viewState.wysiwygEditor = null;
   viewState.wysiwygSession = null;
+  cancelFeedback();
   if (editor) {
     try {
       await editor.destroy();
     } catch {
       // The editor is gone for the page either way.
     }
-    if (viewState.wysiwygEditor === editor) viewState.wysiwygEditor = null;
   }
   // A newer editor may have been made while this one was being destroyed.
   if (!viewState.wysiwygSession) {
     const view = byId('wysiwyg-view');
     if (view) view.replaceChildren();
   }
-  cancelFeedback();
 }
 
-// Answers the new editor, or null when it cannot be built (or was given up meanwhile).
-export async function createWysiwygEditor(text, { load = loadLibrary } = {}) {
+// Opens an editor on the document's text ({ id, text }); its edits go to that document
+// only, whichever is active by the time the editor is ready. Answers the new editor, or
+// null when it cannot be built (or was given up meanwhile).
+export async function createWysiwygEditor(doc, { load = loadLibrary } = {}) {
   await destroyWysiwygEditor();
   const view = byId('wysiwyg-view');
   if (!view) return null;
-  const openingText = text || '';
-  const session = { docId: appState.active, openingText, markdown: openingText, normalised: null };
+  const openingText = doc.text || '';
+  const session = { docId: doc.id, openingText, markdown: openingText, normalised: null };
   viewState.wysiwygSession = session;
   let editor;
   try {
