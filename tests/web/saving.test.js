@@ -1,6 +1,7 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { createFakeHost, installPage, startupAsked } from './support/page-env.js';
+import { fakeLibrary } from './support/fake-wysiwyg.js';
 
 const host = createFakeHost();
 const page = installPage({ host });
@@ -8,12 +9,18 @@ const { appState, viewState } = await import('../../web/scripts/shell/state.js')
 const { runStartupSequence } = await import('../../web/scripts/startup.js');
 const { activateFile } = await import('../../web/scripts/documents/activation.js');
 const { saveActiveFile } = await import('../../web/scripts/documents/saving.js');
-const { switchToPreview, toggleSourceMode } = await import('../../web/scripts/editing/view-modes.js');
+const {
+  switchToPreview, toggleSourceMode, toggleSplitMode, toggleWysiwygMode, setWysiwygLibraryLoader,
+} = await import('../../web/scripts/editing/view-modes.js');
+const { SPLIT_PREVIEW_DELAY_MS } = await import('../../web/scripts/editing/split-preview.js');
+const { WYSIWYG_FEEDBACK_DELAY_MS } = await import('../../web/scripts/editing/wysiwyg-editor.js');
 
 const asked = startupAsked(host);
 runStartupSequence();
 await asked;
 const { byId } = page;
+const library = fakeLibrary(page.document);
+setWysiwygLibraryLoader(library.load);
 
 const written = (content) => ({ content: '', name: 'x.md', size: content.length });
 let writeAnswer;
@@ -27,8 +34,10 @@ async function openDoc(fields) {
   return doc;
 }
 
-beforeEach(() => {
+beforeEach(async () => {
+  // Leaving an editor may write back; its answer must not land in the next test.
   if (viewState.viewMode !== 'preview') switchToPreview();
+  await page.settle();
   host.calls.length = 0;
   writeAnswer = ({ content }) => written(content);
   host.saveAnswer = async () => null;
@@ -136,4 +145,54 @@ test('without an active document nothing happens; the disabled button does nothi
   byId('save-btn').click();
   await page.settle();
   assert.deepEqual(host.commandCalls('write_file'), []);
+});
+
+// Ctrl+S right after typing in the split or WYSIWYG editor, before the editor's own pause
+// has passed: the typed text is what gets written, the editor stays open, and once the
+// pause is over the unsaved mark is what the save left (it neither comes back after a
+// write nor goes away after a failed one).
+test('saving from the split and WYSIWYG editors right after typing', async (t) => {
+  const typed = '# Typed\n\nright before saving\n';
+  const views = [
+    { mode: 'split', enter: toggleSplitMode, type: () => page.type('split-textarea', typed),
+      pause: SPLIT_PREVIEW_DELAY_MS, shown: () => byId('split-content').querySelector('h1')?.textContent,
+      // Hidden behind the split view, the reading area is left alone.
+      behind: () => byId('content').innerHTML === '<p>behind</p>' },
+    { mode: 'wysiwyg', enter: toggleWysiwygMode, type: () => library.built.at(-1).type(typed),
+      pause: WYSIWYG_FEEDBACK_DELAY_MS, shown: () => byId('wysiwyg-view').querySelector('h1')?.textContent,
+      behind: () => byId('content').querySelector('h1')?.textContent === 'Typed' },
+  ];
+  const outcomes = [
+    { name: 'written', path: '/notes/a.md', toast: '文件已保存', dirtyAfter: false },
+    { name: 'write fails', path: '/notes/a.md', answer: () => ({ content: '', name: '', size: 0, error: 'No space left on device (os error 28)' }),
+      toast: '保存失败: No space left on device (os error 28)', dirtyAfter: true },
+    { name: 'dialog cancelled', path: null, toast: null, dirtyAfter: true },
+  ];
+  for (const view of views) {
+    for (const outcome of outcomes) {
+      await t.test(`${view.mode}: ${outcome.name}`, async () => {
+        const doc = await openDoc({ path: outcome.path, text: '# A\n' });
+        if (outcome.answer) writeAnswer = outcome.answer;
+        view.enter();
+        await page.settle();
+        const destroyed = library.destroyed;
+        byId('content').innerHTML = '<p>behind</p>';
+        view.type();
+        page.key({ key: 's', ctrlKey: true });
+        await page.settle();
+        assert.deepEqual(host.commandCalls('write_file'), outcome.path ? [{ filePath: outcome.path, content: typed }] : []);
+        assert.equal(page.toast(), outcome.toast);
+        assert.equal(doc.text, typed);
+        assert.equal(viewState.viewMode, view.mode, 'the editor stays open');
+        assert.equal(library.destroyed, destroyed);
+        assert.ok(view.behind());
+        await new Promise((resolve) => setTimeout(resolve, view.pause + 50));
+        assert.equal(Boolean(doc.dirty), outcome.dirtyAfter);
+        assert.equal(byId('save-btn').disabled, !outcome.dirtyAfter);
+        assert.equal(Boolean(byId('tabs').querySelector('.tab.on .tab-dirty-dot')), outcome.dirtyAfter);
+        assert.equal(view.shown(), 'Typed');
+        assert.equal(host.commandCalls('write_file').length, outcome.path ? 1 : 0);
+      });
+    }
+  }
 });

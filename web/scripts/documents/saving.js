@@ -7,6 +7,7 @@ import { showToast } from '../shell/toast.js';
 import { renderActiveDocument } from '../reading/reading-area.js';
 import { updateModeButtons } from '../editing/mode-buttons.js';
 import { openEditorText } from '../editing/current-text.js';
+import { documentChanged } from '../editing/document-changes.js';
 import { activeDocument, errorText } from './records.js';
 import { renderTabs } from './tab-strip.js';
 
@@ -16,14 +17,18 @@ export function lastPathSegment(path) {
   return String(path).split(/[\\/]/).pop();
 }
 
-// The editor stays open; the reading area behind it follows the saved text.
+// The open editor's text goes into the record before the write; the editor stays open. A
+// text that differs makes the record unsaved here already: a failed write or a cancelled
+// dialog leaves it unsaved, and the editor's own pending take-back finds nothing left to
+// take. The reading area behind the editor follows the text, except behind the split
+// view, whose own preview follows when its pause ends.
 function takeEditorText(doc) {
-  // The split editor keeps the document's text up to date by itself.
-  if (viewState.viewMode === 'split') return;
   const text = openEditorText();
-  if (text === null) return;
+  if (text === null || text === doc.text) return;
   doc.text = text;
-  renderActiveDocument(doc);
+  doc.dirty = true;
+  documentChanged();
+  if (viewState.viewMode !== 'split') renderActiveDocument(doc);
 }
 
 class WriteFailed extends Error {}
