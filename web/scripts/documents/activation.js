@@ -6,6 +6,8 @@ import { updateModeButtons } from '../editing/mode-buttons.js';
 import { putEditorAway } from '../editing/open-editor.js';
 import { openEditorText } from '../editing/current-text.js';
 import { refillSplitEditor } from '../editing/split-preview.js';
+import { holdSplitEditor, releaseSplitEditor } from '../editing/split-hold.js';
+import { documentChanged } from '../editing/document-changes.js';
 import { openWysiwygEditor } from '../editing/view-modes.js';
 import { activeDocument, errorText, findDocument } from './records.js';
 import { decodeFile } from './decode.js';
@@ -24,7 +26,7 @@ export function syncEditorToFile(options) {
   if (text === null || text === doc.text) return;
   doc.text = text;
   doc.dirty = true;
-  updateModeButtons();
+  documentChanged();
 }
 
 function showContent() {
@@ -32,6 +34,13 @@ function showContent() {
   const content = byId('content');
   content.style.display = 'block';
   return content;
+}
+
+// A document being read (or that could not be read) shows a status line in the reading
+// area, and in the split view instead of the editor's text, which is another document's.
+function showStatus(content, html) {
+  content.innerHTML = html;
+  if (viewState.viewMode === 'split') holdSplitEditor(html);
 }
 
 // Resolves once the document's text is present (or its decoding failed); the rendering
@@ -51,14 +60,14 @@ export async function activateFile(id) {
   }
 
   if (!doc.loaded) {
-    showContent().innerHTML = statusArticle('--text3', '正在加载文件...');
+    showStatus(showContent(), statusArticle('--text3', '正在加载文件...'));
     renderTabs();
     let decoded;
     try {
       decoded = await decodeFile(doc.fileObj);
     } catch (error) {
       if (appState.active === id) {
-        byId('content').innerHTML = statusArticle('--red', `无法加载文件：${escapeHtml(errorText(error))}`);
+        showStatus(byId('content'), statusArticle('--red', `无法加载文件：${escapeHtml(errorText(error))}`));
         renderTabs();
       }
       return;
@@ -82,6 +91,7 @@ export async function activateFile(id) {
     if (appState.active !== id || !findDocument(id)) return;
     renderActiveDocument(doc);
     if (viewState.viewMode === 'split') {
+      releaseSplitEditor();
       refillSplitEditor(doc);
     } else if (viewState.viewMode === 'wysiwyg') {
       // Entered while the document was being decoded: the editor opens on its text now.

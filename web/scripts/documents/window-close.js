@@ -5,6 +5,7 @@ import { currentWindow } from '../shell/bridge.js';
 import { confirmDialog } from '../shell/confirm-dialog.js';
 import { activeDocument } from '../shell/active-document.js';
 import { openEditorText } from '../editing/current-text.js';
+import { documentChanged } from '../editing/document-changes.js';
 
 // Open editors may hold text that has not reached the document yet.
 function takeOpenEditorText() {
@@ -14,6 +15,8 @@ function takeOpenEditorText() {
   if (typeof text === 'string' && text !== doc.text) {
     doc.text = text;
     doc.dirty = true;
+    // The question below is asked with the tabs showing the mark.
+    documentChanged();
   }
 }
 

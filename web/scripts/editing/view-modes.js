@@ -13,6 +13,7 @@ import { openEditorText } from './current-text.js';
 import { putEditorAway } from './open-editor.js';
 import { fillSplitEditor, renderSplitPreview } from './split-preview.js';
 import { updateLineNumbers } from './line-numbers.js';
+import { releaseSplitEditor } from './split-hold.js';
 import { applySplitRatio } from './split-ratio.js';
 import { createWysiwygEditor, wysiwygEdited } from './wysiwyg-editor.js';
 
@@ -85,6 +86,8 @@ function showSourceEditor(doc) {
 // The split view opens also without a record (there is then nothing to fill it with).
 function showSplitEditor(doc) {
   viewState.viewMode = 'split';
+  // Left while a document was being read: the editor may still be locked.
+  releaseSplitEditor();
   hideReadingArea();
   byId('split-container')?.classList.add('on');
   updateModeButtons();
