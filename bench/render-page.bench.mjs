@@ -110,6 +110,7 @@ function armProbe() {
   performance.clearMeasures();
   Object.assign(probe, {
     armed: true, entries: [], longest: 0, lastTick: performance.now(),
+    fontsAtArm: document.fonts ? document.fonts.status : '-',
     eventAt: undefined, placeholderAt: undefined, firstAt: undefined, shownAt: undefined, paintedAt: undefined, error: undefined,
   });
   return navigator.userAgent;
@@ -136,6 +137,8 @@ function readProbe() {
     timeline,
     total: p.paintedAt - p.eventAt,
     firstPart: p.firstAt - p.eventAt,
+    placeholder: p.placeholderAt === undefined ? undefined : p.placeholderAt - p.eventAt,
+    fontsAtArm: p.fontsAtArm,
     firstFrame: p.paintedAt - p.shownAt,
     longest: p.longest,
     steps,
@@ -147,11 +150,29 @@ function readProbe() {
 
 let app = null;
 
+// The first frames after the page loads take the engine a second or more (its first full
+// layout and paint); a document handed over then would be charged for them. Waits for ten
+// frames in a row that come quickly (at most 15 s).
+function waitForSteadyFrames(done) {
+  const until = performance.now() + 15000;
+  let last = performance.now();
+  let quick = 0;
+  const frame = () => {
+    const now = performance.now();
+    quick = now - last < 100 ? quick + 1 : 0;
+    last = now;
+    if (quick >= 10 || now > until) done(quick >= 10);
+    else requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+}
+
 async function freshApp() {
   if (app) await stopApp();
   app = await startApp();
   const installed = await app.execAsync(installProbe);
   if (installed !== true) throw new Error(`probe not installed: ${installed}`);
+  if (!await app.execAsync(waitForSteadyFrames)) console.log('(frames still slow 15 s after the start)');
 }
 
 // A page stuck in a render may not answer the driver: end the program itself first.
@@ -172,6 +193,8 @@ function launchWithPath(path) {
 }
 
 async function measure(path) {
+  // The previous document may still be laying out its parts.
+  await app.execAsync(waitForSteadyFrames);
   await app.exec(armProbe);
   const deadline = Date.now() + capMs;
   await within(launchWithPath(path), capMs);
@@ -230,6 +253,7 @@ function printTimeline(result) {
       last.steps[e.name] = (last.steps[e.name] || 0) + e.duration;
     } else turns.push({ start: e.start, end: e.start + e.duration, steps: { [e.name]: e.duration } });
   }
+  if (result.placeholder !== undefined) console.log(`   placeholder shown at ${ms(result.placeholder)} (fonts ${result.fontsAtArm} at the hand-over)`);
   let previousEnd = 0;
   for (const turn of turns) {
     const steps = Object.entries(turn.steps).map(([name, d]) => `${name} ${ms(d)}`).join(', ');

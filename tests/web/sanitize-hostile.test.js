@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { JSDOM, VirtualConsole } from 'jsdom';
 import { installReadingDom } from './support/reading-env.js';
-import { renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
+import { renderMarkdown, renderMarkdownInParts } from '../../web/scripts/reading/render-markdown.js';
 import { extractMath } from '../../web/scripts/reading/extract-math.js';
 import { renderMath } from '../../web/scripts/reading/render-math.js';
 import { resolveImageAssets } from '../../web/scripts/reading/resolve-image-assets.js';
@@ -79,6 +79,12 @@ const PAYLOADS = [
   ['KaTeX url', '$\\url{javascript:__pwned=1}$', true],
   ['formula placeholder inside an attribute', '<img title="$x$" src="x" onerror="__pwned=1">', false],
   ['KaTeX output breaking an attribute', '<a title="$\\htmlData{onclick=__pwned=1}{x}$" href="#">y</a>', false],
+  ['KaTeX data attribute named like a handler', '$\\htmlData{onclick=__pwned=1}{x}$', false],
+  ['KaTeX id breaking out', '$\\htmlId{x" onclick="__pwned=1}{y}$', false],
+  ['KaTeX style with a script address', '$\\htmlStyle{background:url(javascript:__pwned=1)}{x}$', false],
+  ['KaTeX image with a script address', '$\\includegraphics{javascript:__pwned=1}$', false],
+  ['KaTeX text holding markup', '$\\text{<img src=x onerror=__pwned=1>}$ $$\\ce{<script>__pwned=1</script>}$$', false],
+  ['KaTeX link inside a link', '[a $\\href{javascript:__pwned=1}{x}$](https://example.com)', true],
 ];
 
 // Steps 1 to 4 of the pipeline, without the sanitiser: the control for each payload.
@@ -165,6 +171,24 @@ test('at least thirty payloads', () => assert.ok(PAYLOADS.length >= 30));
 test('hostile payloads leave no script in the rendered HTML', async (t) => {
   for (const [name, text] of PAYLOADS) {
     await t.test(name, () => assert.deepEqual(scriptTraces(renderMarkdown(text)), []));
+  }
+});
+
+// The reading area's way: each part's nodes, formulas put in after sanitising where they can be.
+function renderInParts(text) {
+  const parts = renderMarkdownInParts(text, { firstSize: 1, size: 1 });
+  const holder = document.createElement('div');
+  for (let i = 0; i < parts.length; i += 1) holder.append(parts.fragment(i));
+  return holder.innerHTML;
+}
+
+test('hostile payloads leave no script in the nodes written a part at a time', async (t) => {
+  for (const [name, text] of PAYLOADS) {
+    await t.test(name, async () => {
+      const html = renderInParts(text);
+      assert.deepEqual(scriptTraces(html), []);
+      assert.equal(await runsScript(html), false);
+    });
   }
 });
 

@@ -2,9 +2,10 @@
 // Steps, always in this order: cut out math, parse, typeset, resolve images, sanitise.
 import { parseMarkdown, parseMarkdownBlocks, renderMarkdownBlocks } from './markdown-renderer.js';
 import { extractMath } from './extract-math.js';
-import { mathTypesetter, renderMath } from './render-math.js';
+import { formulaSet, renderMath } from './render-math.js';
 import { resolveImageAssets } from './resolve-image-assets.js';
 import { sanitizeHtml, sanitizeHtmlToFragment } from './sanitize-html.js';
+import { formulaNodes, putFormulasBack, sanitizeHoldingFormulas } from './sanitize-with-formulas.js';
 import { timedStep } from './render-timing.js';
 import { splitBlocks } from './block-parts.js';
 
@@ -23,7 +24,7 @@ function finish(html, typeset) {
 export function renderMarkdown(text, { guessLanguagesLater = false } = {}) {
   const { md, m } = timedStep('extract-math', () => extractMath(text));
   const parsed = timedStep('parse', () => parseMarkdown(md, { guessLanguagesLater }));
-  return finish(parsed, mathTypesetter(m));
+  return finish(parsed, formulaSet(m).typeset);
 }
 
 // Part sizes in characters of text: a first screen, then enough to keep each turn short.
@@ -37,16 +38,23 @@ export function renderMarkdownInParts(text, { guessLanguagesLater = false, first
   const { md, m } = timedStep('extract-math', () => extractMath(text));
   const { tokens, env } = timedStep('parse', () => parseMarkdownBlocks(md, { guessLanguagesLater }));
   const ranges = splitBlocks(tokens, { firstSize, size });
-  const typeset = mathTypesetter(m);
+  const formulas = formulaSet(m);
+  const nodesFor = formulaNodes(formulas);
   const parsedPart = (i) => {
     const [start, end] = ranges[i];
     return timedStep('parse', () => renderMarkdownBlocks(tokens.slice(start, end), env));
   };
   return {
     length: ranges.length,
-    html: (i) => finish(parsedPart(i), typeset),
+    html: (i) => finish(parsedPart(i), formulas.typeset),
+    // Formulas are put in after sanitising where that gives the same nodes (see
+    // sanitize-with-formulas.js); otherwise the part is sanitised with them in place.
     fragment(i) {
-      const resolved = unsanitized(parsedPart(i), typeset);
+      const parsed = parsedPart(i);
+      const held = timedStep('sanitize', () => sanitizeHoldingFormulas(parsed, formulas, resolveImageAssets));
+      const nodes = timedStep('math', () => putFormulasBack(held, nodesFor));
+      if (nodes) return nodes;
+      const resolved = unsanitized(parsed, formulas.typeset);
       return timedStep('sanitize', () => sanitizeHtmlToFragment(resolved));
     },
   };

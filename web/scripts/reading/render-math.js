@@ -23,6 +23,7 @@ export function typesetFormula(source, display) {
   return `${html.slice(0, html.indexOf('>') + 1)}${escapeHtml(source)}</span>`;
 }
 
+// A global pattern: users call it through replace, which starts over at 0 each time.
 const PLACEHOLDER = /%%M\d+%%/g;
 
 // Every occurrence of a formula's placeholder gets that formula's output, in one pass over
@@ -33,20 +34,35 @@ export function renderMath(html, mathList) {
   return mathTypesetter(mathList)(html);
 }
 
-// renderMath for a document written out in parts: each formula is typeset once, when its
-// placeholder first turns up.
-export function mathTypesetter(mathList) {
+// The formulas of one render, each typeset once: a formula written again (same source, same
+// mode) gets the output of its first writing, as KaTeX would give the same HTML anyway.
+// typeset(html) puts them in place of their placeholders; outputFor(placeholder) answers
+// one formula's HTML; has(placeholder) tells a formula's placeholder from look-alike text.
+export function formulaSet(mathList) {
   const formulas = new Map(mathList.map((formula) => [formula.k, formula]));
   const outputs = new Map();
   const outputFor = (placeholder) => {
-    if (!outputs.has(placeholder)) {
-      const { c, d } = formulas.get(placeholder);
-      outputs.set(placeholder, typesetFormula(c, d === 1));
+    const { c, d } = formulas.get(placeholder);
+    const key = d === 1 ? `D${c}` : `I${c}`;
+    let html = outputs.get(key);
+    if (html === undefined) {
+      html = typesetFormula(c, d === 1);
+      outputs.set(key, html);
     }
-    return outputs.get(placeholder);
+    return html;
   };
-  return (html) => {
+  const has = (placeholder) => formulas.has(placeholder);
+  const typeset = (html) => {
     if (formulas.size === 0) return html;
-    return html.replace(PLACEHOLDER, (placeholder) => (formulas.has(placeholder) ? outputFor(placeholder) : placeholder));
+    return html.replace(PLACEHOLDER, (placeholder) => (has(placeholder) ? outputFor(placeholder) : placeholder));
   };
+  return { size: formulas.size, has, outputFor, typeset };
 }
+
+// renderMath for a document written out in parts: each formula is typeset once, when its
+// placeholder first turns up.
+export function mathTypesetter(mathList) {
+  return formulaSet(mathList).typeset;
+}
+
+export { PLACEHOLDER };

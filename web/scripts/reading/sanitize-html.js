@@ -6,7 +6,9 @@ import createDOMPurify from 'dompurify';
 const SCRIPT_IN_CSS = /expression\s*\(|javascript\s*:|vbscript\s*:|-moz-binding|behavior\s*:/i;
 
 // CSS escapes and comments could hide the words above ("java\73 cript:", "expr/**/ession").
+// Most styles (all of KaTeX's) hold neither and are tested as written.
 function cssCanRunScript(css) {
+  if (!css.includes('\\') && !css.includes('/*')) return SCRIPT_IN_CSS.test(css);
   const plain = css
     .replace(/\/\*[\s\S]*?(\*\/|$)/g, '')
     .replace(/\\([0-9a-f]{1,6})\s?/gi, (_m, hex) => {
@@ -45,16 +47,16 @@ function installHooks(purifier, window) {
   purifier.addHook('uponSanitizeElement', (node, data) => {
     if (data.tagName === 'style' && cssCanRunScript(node.textContent || '')) node.textContent = '';
   });
+  // Called for every attribute: the element's name is read only for the attributes that need it.
   purifier.addHook('uponSanitizeAttribute', (node, data) => {
     const name = data.attrName;
-    const tag = node.nodeName.toLowerCase();
-    if (name === 'src' && tag === 'img' && /^blob:/i.test(data.attrValue)) {
+    if (name === 'style') {
+      if (cssCanRunScript(data.attrValue)) data.keepAttr = false;
+    } else if (name === 'src') {
       // Object URLs made by the page for opened images; the default URL check knows no "blob:".
-      data.forceKeepAttr = true;
-    } else if (name === 'style' && cssCanRunScript(data.attrValue)) {
-      data.keepAttr = false;
-    } else if (isNamedProperty(node, tag, name) && clobbers(data.attrValue)) {
-      data.keepAttr = false;
+      if (node.nodeName.toLowerCase() === 'img' && /^blob:/i.test(data.attrValue)) data.forceKeepAttr = true;
+    } else if (name === 'name' || name === 'id') {
+      if (isNamedProperty(node, node.nodeName.toLowerCase(), name) && clobbers(data.attrValue)) data.keepAttr = false;
     }
   });
 }

@@ -1,0 +1,108 @@
+// Parts written with their formulas held out of sanitising must be the very nodes of
+// sanitising the HTML with the formulas in place; where they could not be, the held-out
+// way must give up (null) and the part is sanitised the old way.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { installReadingDom } from './support/reading-env.js';
+import { makeMixedDocument } from '../../bench/lib/markdown-documents.mjs';
+import { canonicalHtml } from './support/canonical-html.js';
+import { appState } from '../../web/scripts/shell/state.js';
+import { renderMarkdownInParts, renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
+import { extractMath } from '../../web/scripts/reading/extract-math.js';
+import { parseMarkdown } from '../../web/scripts/reading/markdown-renderer.js';
+import { formulaSet } from '../../web/scripts/reading/render-math.js';
+import { resolveImageAssets } from '../../web/scripts/reading/resolve-image-assets.js';
+import { sanitizeHtmlToFragment } from '../../web/scripts/reading/sanitize-html.js';
+import { formulaNodes, putFormulasBack, sanitizeHoldingFormulas } from '../../web/scripts/reading/sanitize-with-formulas.js';
+
+installReadingDom();
+
+// [name, document text, formulas can be held out]
+const CASES = [
+  ['paragraph', 'a $x^2$ b $$\\frac{1}{2}$$ c', true],
+  ['the same formula many times', Array.from({ length: 30 }, (_, i) => `${i} $x_1$ and $$x_1$$`).join('\n\n'), true],
+  ['heading, list, quote, table', '# $a$\n\n- $b$\n  1. $c$\n\n> $d$\n\n| $e$ | f |\n|---|---|\n| $g$ | $e$ |', true],
+  ['link text', '[see $x$](https://example.com)', true],
+  ['link formula inside a link', '[see $\\href{https://a.example}{y}$](https://example.com)', false],
+  ['link formula outside links', '$\\href{https://a.example}{y}$', true],
+  ['broken formula', 'a $\\frac{1}{$ b $$\\sqrt[3$$', true],
+  ['formula in image alt', '![$x$](pic.png)', false],
+  ['formula in a raw attribute', '<span title="$x$">t</span>', false],
+  ['formula in a comment', '<!-- $x$ -->\n\ntext $y$', false],
+  ['formula in a textarea', '<textarea>$x$</textarea>', false],
+  ['formula in a title element', '<title>$x$</title> $y$', false],
+  ['formula in a style sheet', '<style>p::after{content:"$x$"}</style>', false],
+  ['formula in SVG text (the parser takes it out)', '<svg><text>$x$</text></svg>', true],
+  ['formula in MathML', '<math><mi>$x$</mi></math>', false],
+  ['formula as a table\'s own text', '<table><tr>$x$<td>1</td></tr></table>', true],
+  ['formula in a select', '<select><option>$x$</option></select>', false],
+  ['formula in a template', '<template>$x$</template> $y$', false],
+  ['formula in noscript', '<noscript>$x$</noscript>', false],
+  ['formula after misnested bold', '<p><b>a</p>\n\n<p>$x$ b</p>', true],
+  ['formula at the start of raw pre', '<pre>$x$\nline</pre>', true],
+  ['placeholder look-alike text', 'a %%M0%% b %%M99%% $x$', true],
+  ['placeholder written with an entity', '%&#37;M0%% and $x$', true],
+  ['image formula resolved through the asset map', '$\\includegraphics[height=1em]{pic.png}$', true],
+  ['formula after a character reference', '&not$x$ &#x41$y$', true],
+];
+
+function heldOut(text) {
+  const { md, m } = extractMath(text);
+  const formulas = formulaSet(m);
+  return putFormulasBack(sanitizeHoldingFormulas(parseMarkdown(md), formulas, resolveImageAssets), formulaNodes(formulas));
+}
+
+function inPlace(text) {
+  const { md, m } = extractMath(text);
+  return sanitizeHtmlToFragment(resolveImageAssets(formulaSet(m).typeset(parseMarkdown(md))));
+}
+
+function partsFragment(text) {
+  const parts = renderMarkdownInParts(text, { firstSize: 200, size: 400 });
+  const holder = document.createElement('div');
+  for (let i = 0; i < parts.length; i += 1) holder.append(parts.fragment(i));
+  return holder;
+}
+
+function holding(fragment) {
+  const holder = document.createElement('div');
+  holder.append(fragment);
+  return holder;
+}
+
+test('formulas held out give the nodes of sanitising them in place, or give up', async (t) => {
+  appState.assets = { 'pic.png': 'blob:quirn://localhost/pic' };
+  for (const [name, text, held] of CASES) {
+    await t.test(name, () => {
+      const expected = holding(inPlace(text));
+      const result = heldOut(text);
+      assert.equal(result !== null, held, held ? 'held out' : 'given up');
+      if (result) assert.ok(holding(result).isEqualNode(expected), holding(result).innerHTML);
+      const written = partsFragment(text);
+      assert.equal(written.innerHTML, holding(inPlace(text)).innerHTML);
+    });
+  }
+  appState.assets = {};
+});
+
+test('a formula\'s image is looked up like any other', () => {
+  appState.assets = { 'pic.png': 'blob:quirn://localhost/pic' };
+  const img = heldOut('$\\includegraphics[height=1em]{pic.png}$').querySelector('img');
+  assert.equal(img.getAttribute('src'), 'blob:quirn://localhost/pic');
+  appState.assets = {};
+});
+
+test('each formula appears once per writing, text around it kept', () => {
+  const holder = holding(heldOut('a $x$ b $x$ c $$x$$'));
+  assert.equal(holder.querySelectorAll('.katex').length, 3);
+  assert.equal(holder.querySelectorAll('.katex-display').length, 1);
+  assert.equal(holder.querySelector('p').firstChild.data, 'a ');
+  assert.ok(!/data-f/.test(holder.innerHTML), 'no token left');
+});
+
+test('a generated document of every kind of block comes out the same written in parts', () => {
+  const text = makeMixedDocument(40000);
+  const parts = partsFragment(text);
+  assert.ok(parts.querySelectorAll('.katex').length > 10);
+  assert.ok(canonicalHtml(parts.innerHTML) === canonicalHtml(renderMarkdown(text)));
+});

@@ -1,0 +1,90 @@
+// Sanitising a part with its formulas held out. KaTeX's output is most of a mathematical
+// document's elements, and the same few formulas come back again and again; sanitised in
+// place, every copy is parsed and walked node by node. Here the document's HTML is
+// sanitised with a token in each formula's place, each distinct formula is sanitised once
+// on its own (the same sanitiser: its output is never trusted as it is), and copies of
+// those nodes replace the tokens.
+//
+// Each token is an empty <span> with an attribute named by a number no document can know,
+// drawn once per page. KaTeX's output is one <span> too, so the parser places the token
+// exactly where it places the formula (after a misnested tag, in front of a table, nowhere
+// in a <select>, as text in <textarea> or an attribute), and the formula's inner markup is
+// read inside its own span as it is on its own. Where that could still differ (the
+// document's own SVG or MathML around it, raw text, a link around a formula with a link of
+// its own, an output that is not one <span>), or when a token is lost, the answer is null
+// and the caller sanitises the HTML with the formulas in place.
+import { sanitizeHtmlToFragment } from './sanitize-html.js';
+import { resolveImageAssets } from './resolve-image-assets.js';
+import { PLACEHOLDER } from './render-math.js';
+
+const HTML_NAMESPACE = 'http://www.w3.org/1999/xhtml';
+
+const NONCE = Array.from(globalThis.crypto.getRandomValues(new Uint32Array(2)), (n) => n.toString(36)).join('');
+const TOKEN_ATTRIBUTE = `data-f${NONCE}`;
+
+// Whose content the parser reads other than as body markup, or rearranges.
+const NO_MARKUP_INSIDE = new Set(['textarea', 'title', 'style', 'script', 'xmp', 'iframe', 'noembed', 'noframes',
+  'noscript', 'plaintext', 'template', 'select', 'option', 'optgroup', 'datalist']);
+
+function placeIsPlain(token, hasLink) {
+  for (let at = token; at && at.nodeType === 1; at = at.parentNode) {
+    if (at.namespaceURI !== HTML_NAMESPACE || NO_MARKUP_INSIDE.has(at.localName)) return false;
+    if (hasLink && at.localName === 'a') return false;
+  }
+  return true;
+}
+
+// One formula's sanitised nodes, made once per render and copied for each use.
+export function formulaNodes(formulas) {
+  const made = new Map();
+  return (placeholder) => {
+    const html = formulas.outputFor(placeholder);
+    let entry = made.get(html);
+    if (!entry) {
+      const fragment = sanitizeHtmlToFragment(resolveImageAssets(html));
+      // A link is judged by KaTeX's markup: the parser rearranges links before anything is sanitised.
+      entry = { fragment, isOneSpan: html.startsWith('<span'), hasLink: /<a[\s>]/i.test(html) };
+      made.set(html, entry);
+    }
+    return entry;
+  };
+}
+
+// The part's HTML sanitised with a token for each formula: { fragment, placed }, placed
+// being the formulas' placeholders in token order. `prepare` is applied to the HTML once
+// the tokens are in (image look-up).
+export function sanitizeHoldingFormulas(html, formulas, prepare = (text) => text) {
+  const placed = [];
+  const tokenised = html.replace(PLACEHOLDER, (placeholder) => {
+    if (!formulas.has(placeholder)) return placeholder;
+    placed.push(placeholder);
+    return `<span ${TOKEN_ATTRIBUTE}="${placed.length - 1}"></span>`;
+  });
+  return { fragment: sanitizeHtmlToFragment(prepare(tokenised)), placed };
+}
+
+// The tokens in index order, or null unless each formula's token is there once, in a
+// plain place, and the formula's output is one <span>.
+function tokensInPlace(fragment, placed, nodesFor) {
+  const tokens = fragment.querySelectorAll(`span[${TOKEN_ATTRIBUTE}]`);
+  if (tokens.length !== placed.length) return null;
+  const inOrder = new Array(placed.length);
+  for (const token of tokens) {
+    const index = Number(token.getAttribute(TOKEN_ATTRIBUTE));
+    if (!(index >= 0 && index < placed.length) || inOrder[index] || token.hasChildNodes()) return null;
+    const nodes = nodesFor(placed[index]);
+    if (!nodes.isOneSpan || !placeIsPlain(token, nodes.hasLink)) return null;
+    inOrder[index] = token;
+  }
+  return inOrder;
+}
+
+// The held formulas put in, from nodesFor (formulaNodes); null where that would not give
+// the nodes of sanitising with them in place.
+export function putFormulasBack({ fragment, placed }, nodesFor) {
+  if (placed.length === 0) return fragment;
+  const tokens = tokensInPlace(fragment, placed, nodesFor);
+  if (!tokens) return null;
+  tokens.forEach((token, index) => token.replaceWith(nodesFor(placed[index]).fragment.cloneNode(true)));
+  return fragment;
+}
