@@ -263,4 +263,29 @@ describe('editing in the real window', () => {
     await clickTab('rich.md');
     await waitFor(app, () => document.querySelector('#content article h1')?.textContent === 'Rich Switched');
   });
+
+  test('split view: Ctrl+S right after typing writes the typed text', async () => {
+    writeFileSync(path('quick.md'), '# Quick\n');
+    await openAlso('quick.md');
+    await ctrl('\\');
+    await waitFor(app, () => document.activeElement === document.getElementById('split-textarea')
+      && document.getElementById('split-textarea').value === '# Quick\n');
+    const area = await element('split-textarea');
+    // Saved before the preview's pause is over.
+    await app.exec(() => {
+      const text = document.getElementById('split-textarea');
+      text.setSelectionRange(text.value.length, text.value.length);
+    });
+    await area.sendKeys('QQ');
+    await ctrl('s');
+    await toastShows('文件已保存');
+    assert.equal(readFileSync(path('quick.md'), 'utf8'), '# Quick\nQQ');
+    await sleep(700);
+    const now = await split();
+    assert.equal(now.text, '# Quick\nQQ');
+    assert.ok(!now.dirtyTab, 'the unsaved marker does not come back after the pause');
+    assert.ok(now.saveDisabled);
+    await ctrl('\\');
+    await waitFor(app, () => !document.getElementById('split-container').classList.contains('on'));
+  });
 });
