@@ -1,8 +1,10 @@
-// Export speed where the program runs: each route (Word, HTML, Markdown, image-based PDF)
-// on generated mixed documents, in the real WebKitGTK web view. The page reports the time
-// from choosing the menu item to the route's success toast, and the longest time the page
-// could not answer meanwhile (the longest gap between timer and frame ticks). The save
-// dialog is answered through the test stand-in. Prints figures; asserts nothing.
+// Export speed where the program runs: each route (Word, HTML, Markdown, native and
+// image-based PDF) on generated mixed documents, in the real WebKitGTK web view. The page
+// reports the time from choosing the menu item to the route's success toast (for the native
+// PDF: to the host's pdf-export-done, sent once the file is written), and the longest time
+// the main page could not answer meanwhile (the longest gap between timer and frame ticks).
+// The save dialog is answered through the test stand-in. PDFs are counted in pages with
+// pdfinfo. Prints figures; asserts nothing.
 //
 // Run it after building (it needs Xvfb, openbox and WebKitWebDriver, like the end-to-end
 // tests; the program comes from QUIRN_PROGRAM or build/quirn-markdown-reader):
@@ -10,6 +12,7 @@
 // runs (default 1) repeats each export and prints the median; cap-seconds (default 300)
 // bounds one export; route-filter (a regular expression) picks routes by name.
 import { existsSync, statSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
 import { join } from 'node:path';
 import { programPath, startApp, waitFor } from '../tests/e2e/lib/harness.js';
 import { makeMixedDocument } from './lib/markdown-documents.mjs';
@@ -20,7 +23,10 @@ const only = process.argv[4] ? new RegExp(process.argv[4], 'i') : null;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // `firstDialog`: the image-based PDF is reached by cancelling the native route's dialog.
+// `hostEvent`: the native PDF ends with the host's event; its toast comes after the export
+// window is closed. Its own time-out shows a toast and no event.
 const ROUTES = [
+  { name: 'PDF (native)', format: 'pdf', ext: 'pdf', hostEvent: 'pdf-export-done', failed: ['PDF 导出失败', 'PDF 导出超时'] },
   { name: 'Word', format: 'docx', ext: 'docx', done: 'Word 文档已导出', failed: 'Word 导出失败' },
   { name: 'HTML', format: 'html', ext: 'html', done: 'HTML 已导出', failed: 'HTML 导出失败' },
   { name: 'Markdown', format: 'md', ext: 'md', done: 'Markdown 已保存', failed: 'Markdown 导出失败' },
@@ -49,15 +55,32 @@ function installProbe() {
   return true;
 }
 
+// Resolves once the listener is in place, so that no outcome can come before it.
+function listenForHostEvent(name, done) {
+  const probe = window.__exportProbe;
+  if (probe.hostEvents) return done(true);
+  probe.hostEvents = [];
+  window.__QUIRN__.event.listen(name, (e) => probe.hostEvents.push({ payload: e.payload, at: performance.now() }))
+    .then(() => done(true), (error) => done(String(error)));
+}
+
 function startExport(format) {
   const probe = window.__exportProbe;
   Object.assign(probe, { armed: true, longest: 0, lastTick: performance.now(), toasts: [], startedAt: performance.now() });
+  if (probe.hostEvents) probe.hostEvents.length = 0;
   document.querySelector(`#export-dropdown [data-format="${format}"]`).click();
 }
 
-function readProbe(done, failed) {
+function readProbe(done, failed, hostEvent) {
   const probe = window.__exportProbe;
-  const end = probe.toasts.find((t) => t.text === done || t.text.startsWith(failed));
+  const failure = probe.toasts.find((t) => failed.some((f) => t.text.startsWith(f)));
+  const event = hostEvent ? probe.hostEvents[0] : null;
+  if (event) {
+    probe.armed = false;
+    const text = event.payload.ok ? hostEvent : `${hostEvent}: ${event.payload.error}`;
+    return { done: true, ok: event.payload.ok === true, text, total: event.at - probe.startedAt, longest: probe.longest };
+  }
+  const end = failure || probe.toasts.find((t) => t.text === done);
   if (!end) return { done: false };
   probe.armed = false;
   return { done: true, ok: end.text === done, text: end.text, total: end.at - probe.startedAt, longest: probe.longest };
@@ -68,8 +91,11 @@ function readProbe(done, failed) {
 async function openDocument(app, path) {
   await app.exec(() => { document.getElementById('wc').textContent = ''; });
   app.launchSecond([path]);
-  // The word count comes with the last part of a large document.
+  // The word count comes with the last part of a large document; the wrappers that hold
+  // its parts until they are laid out go one a frame after that. Exports start once they
+  // are gone, so that each route's figures are its own and not the reading area's.
   await waitFor(app, () => document.getElementById('wc').textContent !== '', { timeout: capMs });
+  await waitFor(app, () => !document.querySelector('#content .prose > .pending-part'), { timeout: capMs });
 }
 
 async function measure(app, route, target) {
@@ -85,7 +111,7 @@ async function measure(app, route, target) {
     }
     let state;
     try {
-      state = await app.exec(readProbe, route.done, route.failed);
+      state = await app.exec(readProbe, route.done, [route.failed].flat(), route.hostEvent);
     } catch {
       state = { done: false }; // the driver gave up on a busy page; ask again
     }
@@ -98,14 +124,18 @@ async function measure(app, route, target) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (v) => (v === undefined ? '-' : v.toFixed(v >= 100 ? 0 : 1));
 const size = (n) => (n >= 1e6 ? `${(n / 1e6).toFixed(1)} MB` : `${(n / 1e3).toFixed(0)} KB`);
+const pdfPages = (file) => spawnSync('pdfinfo', [file], { encoding: 'utf8' }).stdout.match(/Pages:\s+(\d+)/)?.[1] ?? '?';
 
 const app = await startApp();
 try {
   await app.exec(installProbe);
+  const listening = await app.execAsync(listenForHostEvent, 'pdf-export-done');
+  if (listening !== true) throw new Error(`cannot listen for pdf-export-done: ${listening}`);
   console.log(`Exports in the program's web view: ${programPath}`);
-  console.log(`median of ${runs} run(s), cap ${capMs / 1000} s; times in ms from choosing the item to the success toast;`);
-  console.log('longest: the longest time the page did not answer; file: the written size\n');
-  console.log(`${'document'.padEnd(14)} ${'route'.padEnd(12)} ${'total'.padStart(9)} ${'longest'.padStart(9)} ${'file'.padStart(9)}`);
+  console.log(`median of ${runs} run(s), cap ${capMs / 1000} s; times in ms from choosing the item to the success toast`);
+  console.log('(native PDF: to pdf-export-done); longest: the longest time the main page did not answer;');
+  console.log('file: the written size; pages: the PDF\'s page count\n');
+  console.log(`${'document'.padEnd(14)} ${'route'.padEnd(12)} ${'total'.padStart(9)} ${'longest'.padStart(9)} ${'file'.padStart(9)} ${'pages'.padStart(6)}`);
   for (const { name, length } of SIZES) {
     const source = join(app.workDir, `${name.replace(/\W+/g, '-')}.md`);
     writeFileSync(source, makeMixedDocument(length));
@@ -114,16 +144,18 @@ try {
       const results = [];
       let target = '';
       for (let i = 0; i < runs; i += 1) {
-        target = join(app.workDir, `out-${length}-${route.format}-${i}.${route.ext}`);
+        target = join(app.workDir, `out-${length}-${route.name.replace(/\W+/g, '-')}-${i}.${route.ext}`);
         const result = await measure(app, route, target);
         if (!result) { results.push(null); break; }
         if (!result.ok) console.log(`   ${route.name}: ${result.text}`);
         results.push(result);
       }
       const good = results.filter((r) => r && r.ok);
-      const cells = results.includes(null) ? ['timeout', '-'] : [ms(median(good.map((r) => r.total))), ms(median(good.map((r) => r.longest)))];
+      const cells = results.includes(null) ? ['timeout', '-']
+        : good.length === 0 ? ['failed', '-'] : [ms(median(good.map((r) => r.total))), ms(median(good.map((r) => r.longest)))];
       const written = existsSync(target) ? size(statSync(target).size) : '-';
-      console.log(`${name.padEnd(14)} ${route.name.padEnd(12)} ${cells[0].padStart(9)} ${cells[1].padStart(9)} ${written.padStart(9)}`);
+      const pages = route.ext === 'pdf' && existsSync(target) ? pdfPages(target) : '-';
+      console.log(`${name.padEnd(14)} ${route.name.padEnd(12)} ${cells[0].padStart(9)} ${cells[1].padStart(9)} ${written.padStart(9)} ${pages.padStart(6)}`);
       if (results.includes(null)) break;
     }
   }
