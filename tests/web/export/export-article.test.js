@@ -11,7 +11,7 @@ const { appState, viewState } = await import('../../../web/scripts/shell/state.j
 const { runStartupSequence } = await import('../../../web/scripts/startup.js');
 const { activateFile } = await import('../../../web/scripts/documents/activation.js');
 const { switchToPreview, toggleSourceMode } = await import('../../../web/scripts/editing/view-modes.js');
-const { buildExportArticle } = await import('../../../web/scripts/export/export-article.js');
+const { buildExportArticle, stripLivePage } = await import('../../../web/scripts/export/export-article.js');
 
 const asked = startupAsked(host);
 runStartupSequence();
@@ -48,6 +48,14 @@ test('in preview the article is a copy of the shown one without ids and buttons;
   assert.ok(byId('content').querySelector('h1[id]'));
   assert.ok(byId('content').querySelector('.code-hdr button'));
   assert.equal(byId('content').querySelectorAll('mark.s.cur').length, 1);
+});
+
+test('parts of a long document still waiting in their wrappers are unwrapped in place, in order', () => {
+  const article = document.createElement('article');
+  article.innerHTML = '<p>one</p><div class="pending-part" style="--part-height: 900px"><h2 id="a">two</h2>'
+    + '<p>three</p></div><div class="pending-part"><p>four</p></div>';
+  stripLivePage(article);
+  assert.equal(article.innerHTML, '<p>one</p><h2>two</h2><p>three</p><p>four</p>');
 });
 
 test('in the source view the article renders the unsaved text, and the record is untouched', async () => {

@@ -1,6 +1,6 @@
 // The export article: a detached copy of the rendered document without what belongs to the
 // live page (ids that could clash with the export's own, the Copy buttons, the current
-// search match). Each export builds its own and never attaches it here.
+// search match, the wrappers a long document's later parts wait in until laid out). Each export builds its own and never attaches it here.
 import { viewState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { renderMarkdown } from '../reading/render-markdown.js';
@@ -23,6 +23,8 @@ function shownArticle() {
 }
 
 export function stripLivePage(root) {
+  // A wrapper left in takes its estimated height in the export and prints blank.
+  for (const part of root.querySelectorAll('.pending-part')) part.replaceWith(...part.childNodes);
   root.removeAttribute('id');
   for (const element of root.querySelectorAll('[id]')) element.removeAttribute('id');
   for (const button of root.querySelectorAll('button')) button.remove();
