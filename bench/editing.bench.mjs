@@ -1,7 +1,7 @@
 // Editing where the program runs: the real WebKitGTK web view. For 100 KB and 1 MB
-// documents in the split view: the time a keystroke takes the page (its input handling,
-// and until the next frame is painted), also for a keystroke that adds a line; the split
-// preview's render after the pause (to its last part) with the longest time the page could
+// documents in the split and the source editor: the time a keystroke takes the page (its
+// handling, and until the next frame is painted) at the text's start and end, also for a
+// keystroke that adds a line; the split preview's render after the pause (to its last part) with the longest time the page could
 // not answer meanwhile; and the time to open a 1 MB document in the WYSIWYG editor (from
 // Ctrl+E to the editor's first frame). Prints figures; asserts nothing.
 //
@@ -16,6 +16,7 @@ import { makeMixedDocument } from './lib/markdown-documents.mjs';
 
 const keystrokes = Math.max(3, Number(process.argv[2] || 10));
 const sizes = [['100 KB', 100_000], ['1 MB', 1_000_000]];
+const TYPING = [['start', 'x', 'keystroke'], ['end', 'x', 'keystroke'], ['start', '\n', 'new line']];
 
 // --- Page side: these functions run inside the web view. ---
 
@@ -23,12 +24,16 @@ function pressCtrl(key) {
   document.dispatchEvent(new KeyboardEvent('keydown', { key, ctrlKey: true, bubbles: true, cancelable: true }));
 }
 
-// Types `count` characters at the end of the split editor's text as the browser would
-// (the text changes, then an input event); answers the median and worst handling time and
-// time to the next painted frame.
-function typeKeys(count, character, done) {
-  const area = document.getElementById('split-textarea');
+// Types `count` characters into the text area through the engine's own typing path (the
+// caret is put at the text's start or end first; each character goes in where the last
+// one did), as a keystroke would; answers the median and worst time the page took to
+// handle it and to paint the next frame. The engine lays the text out again from the
+// changed line on, so a keystroke at the start costs the most.
+function typeKeys(id, where, count, character, done) {
+  const area = document.getElementById(id);
   area.focus();
+  const at = where === 'start' ? 0 : area.value.length;
+  area.setSelectionRange(at, at);
   const handling = [];
   const framed = [];
   const one = (i) => {
@@ -39,16 +44,31 @@ function typeKeys(count, character, done) {
       return;
     }
     const start = performance.now();
-    const end = area.value.length;
-    area.setRangeText(character, end, end, 'end');
-    area.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: character }));
+    document.execCommand('insertText', false, character);
     handling.push(performance.now() - start);
     requestAnimationFrame(() => setTimeout(() => {
       framed.push(performance.now() - start);
       one(i + 1);
     }, 0));
   };
-  one(0);
+  // Let the caret's move be painted first.
+  requestAnimationFrame(() => setTimeout(() => one(0), 0));
+}
+
+// Answers once the split preview has not changed for a second: the render a keystroke
+// started after the pause is not counted against the next keystrokes.
+function previewQuiet(done) {
+  const preview = document.getElementById('split-content');
+  let lastChange = performance.now();
+  const observer = new MutationObserver(() => { lastChange = performance.now(); });
+  observer.observe(preview, { childList: true, subtree: true });
+  const check = () => {
+    if (performance.now() - lastChange > 1000) {
+      observer.disconnect();
+      done(true);
+    } else setTimeout(check, 100);
+  };
+  setTimeout(check, 500);
 }
 
 // One keystroke, then the preview written after the pause: the time from the pause's end
@@ -119,16 +139,24 @@ try {
     await waitFor(app, () => document.getElementById('split-content').childElementCount > 0 && document.getElementById('wc').textContent !== '', { timeout: 120000 });
     // Let the entry's own preview finish first.
     await new Promise((r) => setTimeout(r, 3000));
-    const typing = await app.execAsync(typeKeys, keystrokes, 'x');
-    const lines = await app.execAsync(typeKeys, keystrokes, '\n');
-    console.log(`split ${name.padEnd(7)} keystroke: handling ${ms(typing.handling)} (${ms(typing.handlingMax)}), to next frame ${ms(typing.frame)} (${ms(typing.frameMax)})`);
-    console.log(`split ${name.padEnd(7)} new line:  handling ${ms(lines.handling)} (${ms(lines.handlingMax)}), to next frame ${ms(lines.frame)} (${ms(lines.frameMax)})`);
-    await new Promise((r) => setTimeout(r, 3000));
+    const typed = (label, result) => console.log(`${label.padEnd(32)} handling ${ms(result.handling)} (${ms(result.handlingMax)}), to next frame ${ms(result.frame)} (${ms(result.frameMax)})`);
+    for (const [where, character, what] of TYPING) {
+      typed(`split ${name} ${what} at the ${where}:`, await app.execAsync(typeKeys, 'split-textarea', where, keystrokes, character));
+      await app.execAsync(previewQuiet);
+    }
     const preview = await app.execAsync(previewAfterKeystroke, 300);
     console.log(`split ${name.padEnd(7)} preview after the pause: ${ms(preview.render)}, longest unanswered ${ms(preview.longest)}`);
+    await app.exec(pressCtrl, '\\');
+    await new Promise((r) => setTimeout(r, 3000));
+    await app.exec(() => document.getElementById('src-btn').click());
+    await new Promise((r) => setTimeout(r, 1000));
+    for (const [where, character, what] of TYPING) {
+      typed(`source ${name} ${what} at the ${where}:`, await app.execAsync(typeKeys, 'source-code', where, keystrokes, character));
+    }
+    // Leaving the source editor renders the document again and writes it to its file.
+    await app.exec(() => document.getElementById('src-btn').click());
+    await new Promise((r) => setTimeout(r, 5000));
     if (length >= 1_000_000) {
-      await app.exec(pressCtrl, '\\');
-      await new Promise((r) => setTimeout(r, 2000));
       const wysiwyg = await app.execAsync(openWysiwyg);
       console.log(`WYSIWYG ${name.padEnd(5)} open: ${ms(wysiwyg.open)}`);
     }
