@@ -21,6 +21,7 @@ const FILES = {
   'long.md': LONG_TEXT,
   'rich.md': '# Rich\n\nA paragraph.\n',
   'plain.md': '# Plain\n\nLeft alone.\n',
+  'tasks.md': '# Tasks\n\n- [ ] open task\n- [x] done task\n',
 };
 
 describe('editing in the real window', () => {
@@ -262,6 +263,60 @@ describe('editing in the real window', () => {
     assert.ok(!state.content.includes('Switched'));
     await clickTab('rich.md');
     await waitFor(app, () => document.querySelector('#content article h1')?.textContent === 'Rich Switched');
+  });
+
+  // The editor marks task items with data attributes and draws no box: the page draws it,
+  // empty for an open task and filled with the accent for a done one, in either theme.
+  test('WYSIWYG: task items show an empty or a ticked box in the theme\'s colours', async () => {
+    await openAlso('tasks.md');
+    await enterWysiwyg();
+    const original = await app.exec(() => document.documentElement.getAttribute('data-theme'));
+    const seen = {};
+    try {
+      for (const theme of ['dark', 'light']) {
+        const look = await app.exec((t) => {
+          document.documentElement.setAttribute('data-theme', t);
+          const colour = (value) => {
+            const probe = document.createElement('span');
+            probe.style.color = value;
+            document.body.append(probe);
+            const answer = getComputedStyle(probe).color;
+            probe.remove();
+            return answer;
+          };
+          const item = (checked) => {
+            const li = document.querySelector(`#wysiwyg-view li[data-item-type="task"][data-checked="${checked}"]`);
+            const box = getComputedStyle(li, '::before');
+            return {
+              text: li.textContent,
+              listStyle: getComputedStyle(li).listStyleType,
+              box: box.content !== 'none' && box.width === '16px' && box.height === '16px',
+              fill: box.backgroundColor,
+              tick: getComputedStyle(li, '::after').content !== 'none',
+            };
+          };
+          return { accent: colour('var(--accent)'), ground: colour('var(--bg)'), open: item(false), done: item(true) };
+        }, theme);
+        await app.screenshot(`editing-wysiwyg-tasks-${theme}`);
+        assert.equal(look.open.text, 'open task');
+        assert.equal(look.done.text, 'done task');
+        for (const task of [look.open, look.done]) {
+          assert.equal(task.listStyle, 'none', theme);
+          assert.ok(task.box, `${theme}: a 16px box`);
+        }
+        assert.equal(look.open.fill, look.ground, `${theme}: an open task's box is empty`);
+        assert.equal(look.open.tick, false, theme);
+        assert.equal(look.done.fill, look.accent, `${theme}: a done task's box is filled`);
+        assert.equal(look.done.tick, true, theme);
+        seen[theme] = look.accent;
+      }
+      assert.notEqual(seen.dark, seen.light);
+    } finally {
+      await app.exec((t) => (t === null ? document.documentElement.removeAttribute('data-theme') : document.documentElement.setAttribute('data-theme', t)), original);
+    }
+    await ctrl('e');
+    await waitFor(app, () => document.getElementById('wysiwyg-view').style.display === 'none');
+    assert.equal(readFileSync(path('tasks.md'), 'utf8'), FILES['tasks.md']);
   });
 
   test('split view: Ctrl+S right after typing writes the typed text', async () => {
