@@ -45,11 +45,13 @@ export function resolveImageAddress(address) {
 
 // The Copy button carries no handler of its own: the page's copy listener serves every
 // button inside a code header. The language is the whole info string, as written.
-export function codeBlockHtml(codeText, language, guessLater = false) {
+// `hold`, when given, is handed the highlighted HTML and answers what to write in its place.
+export function codeBlockHtml(codeText, language, guessLater = false, hold = null) {
   const label = language ? `<span>${escapeHtml(language)}</span>` : '';
   const classes = language ? `hljs language-${escapeHtml(language)}` : 'hljs';
+  const highlighted = highlightCode(codeText, language, guessLater);
   return `<pre><div class="code-hdr">${label}<button>Copy</button></div>`
-    + `<code class="${classes}">${highlightCode(codeText, language, guessLater)}</code></pre>`;
+    + `<code class="${classes}">${hold ? hold(highlighted) : highlighted}</code></pre>`;
 }
 
 // Address, alt and title arrive as plain text.
@@ -88,9 +90,9 @@ function installOverrides(engine) {
   const { unescapeAll } = engine.utils;
   rules.fence = (tokens, idx, options, env) => {
     const token = tokens[idx];
-    return codeBlockHtml(withoutFinalNewline(token.content), unescapeAll(token.info || '').trim(), env.guessLater);
+    return codeBlockHtml(withoutFinalNewline(token.content), unescapeAll(token.info || '').trim(), env.guessLater, env.holdHighlighted);
   };
-  rules.code_block = (tokens, idx, options, env) => codeBlockHtml(withoutFinalNewline(tokens[idx].content), '', env.guessLater);
+  rules.code_block = (tokens, idx, options, env) => codeBlockHtml(withoutFinalNewline(tokens[idx].content), '', env.guessLater, env.holdHighlighted);
   rules.code_inline = (tokens, idx) => `<code>${escapeHtml(tokens[idx].content)}</code>`;
   rules.blockquote_open = () => '<blockquote>';
   rules.blockquote_close = () => '</blockquote>';
@@ -142,6 +144,7 @@ export function parseMarkdownBlocks(md, { guessLanguagesLater = false } = {}) {
   return { tokens: markdownEngine.parse(md, env), env };
 }
 
-export function renderMarkdownBlocks(tokens, env) {
-  return markdownEngine.renderer.render(tokens, markdownEngine.options, env);
+// `holdHighlighted`: see codeBlockHtml's `hold`.
+export function renderMarkdownBlocks(tokens, env, { holdHighlighted = null } = {}) {
+  return markdownEngine.renderer.render(tokens, markdownEngine.options, holdHighlighted ? { ...env, holdHighlighted } : env);
 }

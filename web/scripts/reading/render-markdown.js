@@ -6,6 +6,7 @@ import { formulaSet, renderMath } from './render-math.js';
 import { resolveImageAssets } from './resolve-image-assets.js';
 import { sanitizeHtml, sanitizeHtmlToFragment } from './sanitize-html.js';
 import { formulaNodes, putFormulasBack, sanitizeHoldingFormulas } from './sanitize-with-formulas.js';
+import { codeHolder } from './held-code.js';
 import { timedStep } from './render-timing.js';
 import { splitBlocks } from './block-parts.js';
 
@@ -40,21 +41,23 @@ export function renderMarkdownInParts(text, { guessLanguagesLater = false, first
   const ranges = splitBlocks(tokens, { firstSize, size });
   const formulas = formulaSet(m);
   const nodesFor = formulaNodes(formulas);
-  const parsedPart = (i) => {
+  const parsedPart = (i, options) => {
     const [start, end] = ranges[i];
-    return timedStep('parse', () => renderMarkdownBlocks(tokens.slice(start, end), env));
+    return timedStep('parse', () => renderMarkdownBlocks(tokens.slice(start, end), env, options));
   };
   return {
     length: ranges.length,
     html: (i) => finish(parsedPart(i), formulas.typeset),
-    // Formulas are put in after sanitising where that gives the same nodes (see
-    // sanitize-with-formulas.js); otherwise the part is sanitised with them in place.
+    // Formulas and highlighted code are put in after sanitising where that gives the same
+    // nodes (see sanitize-with-formulas.js, held-code.js); otherwise the part is written
+    // again and sanitised with them in place.
     fragment(i) {
-      const parsed = parsedPart(i);
+      const code = codeHolder();
+      const parsed = parsedPart(i, { holdHighlighted: code.hold });
       const held = timedStep('sanitize', () => sanitizeHoldingFormulas(parsed, formulas, resolveImageAssets));
       const nodes = timedStep('math', () => putFormulasBack(held, nodesFor));
-      if (nodes) return nodes;
-      const resolved = unsanitized(parsed, formulas.typeset);
+      if (nodes && timedStep('sanitize', () => code.putBack(nodes))) return nodes;
+      const resolved = unsanitized(code.size ? parsedPart(i) : parsed, formulas.typeset);
       return timedStep('sanitize', () => sanitizeHtmlToFragment(resolved));
     },
   };
