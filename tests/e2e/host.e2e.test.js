@@ -326,11 +326,14 @@ describe('the page\'s web process ends', () => {
 
   // The restart toast as it looks on the screen, drawn by the page before its process ends.
   async function restartToastLook(app) {
-    const place = (text) => app.exec((t) => {
+    // Answers once the change has been painted: on a busy machine two equal grabs can
+    // otherwise both come before the first frame.
+    const place = (text) => app.execAsync((t, done) => {
       const toast = document.getElementById('toast');
       toast.style.transition = 'none';
       toast.textContent = t;
       toast.classList.toggle('on', Boolean(t));
+      requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 100)));
     }, text);
     await place(RESTARTED);
     const rect = await screenRect(app, 'toast');
