@@ -1,8 +1,9 @@
 // Editing where the program runs: the real WebKitGTK web view. For 100 KB and 1 MB
 // documents in the split and the source editor: the time a keystroke takes the page (its
 // handling, and until the next frame is painted) at the text's start and end, also for a
-// keystroke that adds a line; the split preview's render after the pause (to its last part) with the longest time the page could
-// not answer meanwhile; and the time to open a 1 MB document in the WYSIWYG editor (from
+// keystroke that adds a line, and how often the split preview changed while the keys came;
+// the split preview's render after the pause (to its last part) with the longest time the
+// page could not answer meanwhile; and the time to open a 1 MB document in the WYSIWYG editor (from
 // Ctrl+E to the editor's first frame). Prints figures; asserts nothing.
 //
 // Run it after building (it needs Xvfb, openbox and WebKitWebDriver, like the end-to-end
@@ -36,11 +37,18 @@ function typeKeys(id, where, count, character, done) {
   area.setSelectionRange(at, at);
   const handling = [];
   const framed = [];
+  // Changes of the split preview while the keys come: a preview written between keystrokes
+  // competes with the typing.
+  const preview = document.getElementById('split-content');
+  let previewChanges = 0;
+  const observer = new MutationObserver(() => { previewChanges += 1; });
+  if (id === 'split-textarea') observer.observe(preview, { childList: true, subtree: true });
   const one = (i) => {
     if (i === count) {
+      observer.disconnect();
       const sorted = (list) => [...list].sort((a, b) => a - b);
       const median = (list) => sorted(list)[Math.floor(list.length / 2)];
-      done({ handling: median(handling), handlingMax: Math.max(...handling), frame: median(framed), frameMax: Math.max(...framed) });
+      done({ handling: median(handling), handlingMax: Math.max(...handling), frame: median(framed), frameMax: Math.max(...framed), previewChanges });
       return;
     }
     const start = performance.now();
@@ -139,7 +147,7 @@ try {
     await waitFor(app, () => document.getElementById('split-content').childElementCount > 0 && document.getElementById('wc').textContent !== '', { timeout: 120000 });
     // Let the entry's own preview finish first.
     await new Promise((r) => setTimeout(r, 3000));
-    const typed = (label, result) => console.log(`${label.padEnd(32)} handling ${ms(result.handling)} (${ms(result.handlingMax)}), to next frame ${ms(result.frame)} (${ms(result.frameMax)})`);
+    const typed = (label, result) => console.log(`${label.padEnd(32)} handling ${ms(result.handling)} (${ms(result.handlingMax)}), to next frame ${ms(result.frame)} (${ms(result.frameMax)})${label.startsWith('split') ? `, preview changed ${result.previewChanges} times meanwhile` : ''}`);
     for (const [where, character, what] of TYPING) {
       typed(`split ${name} ${what} at the ${where}:`, await app.execAsync(typeKeys, 'split-textarea', where, keystrokes, character));
       await app.execAsync(previewQuiet);

@@ -10,6 +10,7 @@ const { appState, viewState } = await import('../../../web/scripts/shell/state.j
 const { renderTabs } = await import('../../../web/scripts/documents/tab-strip.js');
 const { setDocumentChangeListener } = await import('../../../web/scripts/editing/document-changes.js');
 setDocumentChangeListener(renderTabs);
+const { renderMarkdownInParts } = await import('../../../web/scripts/reading/render-markdown.js');
 const {
   fillSplitEditor, splitEditorTextFor, renderSplitPreview, scheduleSplitRender, stopSplitPreview, SPLIT_PREVIEW_DELAY_MS,
 } = await import('../../../web/scripts/editing/split-preview.js');
@@ -115,4 +116,105 @@ test('a pending preview does nothing once the split view is left', () => {
   mock.timers.tick(SPLIT_PREVIEW_DELAY_MS);
   assert.equal(doc.text, '# A');
   assert.equal(byId('split-content').innerHTML, before);
+});
+
+// Lets the frames and timers of a preview written a part a turn run out.
+function runPreviewOut() {
+  for (let i = 0; i < 300; i += 1) {
+    mock.timers.runAll();
+    page.runFrames();
+  }
+}
+
+// A text long enough to be written a part a turn; `edits[n]` is typed at the start of
+// section n's paragraph, and a reference defined at the end is used in the first section.
+function longText(edits = {}) {
+  const sections = [];
+  for (let n = 0; n < 60; n += 1) {
+    const link = n === 0 ? ' and a [link][ref]' : '';
+    const body = `${edits[n] ?? ''}Paragraph ${n} with **bold**, \`code\`${link}. ${'word '.repeat(400)}`;
+    sections.push(`## Section ${n}\n\n${body}\n\n- item ${n}\n- another\n`);
+  }
+  return `${sections.join('\n')}\n[ref]: ${edits.ref ?? 'https://example.com/a'}\n`;
+}
+
+// What one innerHTML of the whole preview writes.
+function singleRender(text) {
+  const parts = renderMarkdownInParts(text, { size: 32000 });
+  const holder = document.createElement('div');
+  holder.innerHTML = Array.from({ length: parts.length }, (_, i) => parts.html(i)).join('');
+  return holder.innerHTML;
+}
+
+test('a long preview written a part a turn, then edited, ends as one render of the text would', async (t) => {
+  const rows = [
+    { name: 'a paragraph in the middle', text: longText({ 30: 'Typed ' }), kept: 'Section 5' },
+    { name: 'the first paragraph', text: longText({ 0: 'x' }), kept: 'Section 50' },
+    { name: 'a reference used far above its definition', text: longText({ ref: 'https://example.com/b' }), kept: 'Section 50' },
+    { name: 'text added at the end', text: `${longText()}\n${'# More\n\nmore text\n\n'.repeat(800)}`, kept: 'Section 30' },
+    { name: 'most of the text taken away', text: `${longText().slice(0, 60000)}\n\n[ref]: https://example.com/a\n`, kept: 'Section 5' },
+  ];
+  for (const row of rows) {
+    await t.test(row.name, () => {
+      openDocs(longText());
+      renderSplitPreview();
+      runPreviewOut();
+      const preview = byId('split-content');
+      assert.equal(preview.innerHTML, singleRender(longText()));
+      assert.equal(preview.querySelector('.pending-part'), null, 'no part left in a wrapper');
+      const heading = (name) => [...preview.querySelectorAll('h2')].find((h) => h.textContent === name);
+      const before = heading(row.kept);
+      typeInEditor(row.text);
+      mock.timers.tick(SPLIT_PREVIEW_DELAY_MS);
+      runPreviewOut();
+      assert.equal(preview.innerHTML, singleRender(row.text));
+      assert.equal(heading(row.kept), before, 'a part whose HTML is unchanged keeps its nodes');
+    });
+  }
+});
+
+test('a keystroke drops the preview being written: no part of it is written after', () => {
+  openDocs(longText());
+  renderSplitPreview();
+  runPreviewOut();
+  const preview = byId('split-content');
+  typeInEditor(longText({ 0: 'One', 20: 'One', 40: 'One' }));
+  mock.timers.tick(SPLIT_PREVIEW_DELAY_MS);
+  page.runFrames();
+  mock.timers.runAll();
+  let changes = 0;
+  const observer = new page.window.MutationObserver((records) => { changes += records.length; });
+  observer.observe(preview, { childList: true, subtree: true, characterData: true });
+  const text = longText({ 0: 'Two', 20: 'Two', 40: 'Two' });
+  byId('split-textarea').value = text;
+  scheduleSplitRender();
+  // Everything that was waiting runs; the new pause is not over.
+  for (let i = 0; i < 50; i += 1) {
+    page.runFrames();
+    mock.timers.tick(SPLIT_PREVIEW_DELAY_MS / 100);
+  }
+  changes += observer.takeRecords().length;
+  assert.equal(changes, 0);
+  observer.disconnect();
+  mock.timers.tick(SPLIT_PREVIEW_DELAY_MS);
+  runPreviewOut();
+  assert.equal(preview.innerHTML, singleRender(text));
+});
+
+// A keystroke whose frame outlasts the pause: the next key may be waiting behind it.
+test('a pause timer that fires late waits the pause again', () => {
+  const [doc] = openDocs('# A');
+  let now = 1000;
+  mock.method(performance, 'now', () => now);
+  try {
+    typeInEditor('# B');
+    now += SPLIT_PREVIEW_DELAY_MS + 400;
+    mock.timers.tick(SPLIT_PREVIEW_DELAY_MS);
+    assert.equal(doc.text, '# A', 'not yet: keys may be waiting');
+    now += SPLIT_PREVIEW_DELAY_MS;
+    mock.timers.tick(SPLIT_PREVIEW_DELAY_MS);
+    assert.equal(doc.text, '# B');
+  } finally {
+    performance.now.mock.restore();
+  }
 });

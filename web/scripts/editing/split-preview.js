@@ -9,12 +9,23 @@ import { buildToc } from '../reading/outline.js';
 import { activeDocument } from '../shell/active-document.js';
 import { documentChanged } from './document-changes.js';
 import { updateLineNumbers } from './line-numbers.js';
+import { writePreviewParts } from './preview-parts.js';
 
 export const SPLIT_PREVIEW_DELAY_MS = 300;
 
-// Previews of more parts than this are written a part a frame, so typing is answered
+// Previews of more parts than this are written a part a turn, so typing is answered
 // between them.
 const PARTS_AT_ONCE = 4;
+
+// The preview's parts are smaller than the reading area's: a keystroke's part is the one
+// written and laid out again, and each comparison of an unchanged part is a short turn.
+const PREVIEW_PART_SIZE = 32000;
+
+// A pause timer that fires this much later than asked was held up by a long turn (a
+// keystroke's frame in a long text takes the engine longer than the pause): keys typed
+// meanwhile may be waiting behind it, so the pause starts again and they go first.
+const LATE_TIMER_MS = 50;
+const MAX_RESTARTS = 5;
 
 export function fillSplitEditor(doc) {
   const area = byId('split-textarea');
@@ -51,56 +62,27 @@ function showPreviewError(preview, error) {
 
 const isCurrentPreview = (run) => viewState.splitRenderRun === run && viewState.viewMode === 'split';
 
-// The turn after the next frame: the part just written has been laid out and painted.
-function afterNextFrame(work) {
-  requestAnimationFrame(() => setTimeout(work, 0));
-}
-
-// Writes the preview's parts; `done` runs once the last one is in.
+// Writes the preview; `done` runs once the last part is in. A part already shown with the
+// same HTML keeps its nodes: a keystroke's preview replaces the part it changed.
 function writePreview(preview, text, run, done) {
   let parts;
   try {
-    parts = renderMarkdownInParts(text);
+    parts = renderMarkdownInParts(text, { size: PREVIEW_PART_SIZE });
   } catch (error) {
     showPreviewError(preview, error);
     done();
     return;
   }
-  const html = (i) => {
-    try {
-      return parts.html(i);
-    } catch (error) {
+  writePreviewParts(preview, parts, {
+    isCurrent: () => isCurrentPreview(run),
+    scroller: byId('split-preview'),
+    gradual: parts.length > PARTS_AT_ONCE,
+    onError: (error) => {
       showPreviewError(preview, error);
-      return null;
-    }
-  };
-  if (parts.length <= PARTS_AT_ONCE) {
-    const pieces = [];
-    for (let i = 0; i < parts.length; i += 1) {
-      const piece = html(i);
-      if (piece === null) {
-        done();
-        return;
-      }
-      pieces.push(piece);
-    }
-    preview.innerHTML = pieces.join('');
-    done();
-    return;
-  }
-  const writePart = (i) => {
-    if (!isCurrentPreview(run)) return;
-    const piece = html(i);
-    if (piece === null) {
       done();
-      return;
-    }
-    if (i === 0) preview.innerHTML = piece;
-    else preview.insertAdjacentHTML('beforeend', piece);
-    if (i + 1 === parts.length) done();
-    else afterNextFrame(() => writePart(i + 1));
-  };
-  writePart(0);
+    },
+    done,
+  });
 }
 
 // Takes the editor's text into the record it holds, renders the preview, then the
@@ -132,14 +114,23 @@ export function refillSplitEditor(doc) {
   updateLineNumbers();
 }
 
-// Per keystroke only the line numbers change; the preview waits for a pause. The timer
-// serves the document it was started for, in the split view only.
+// Per keystroke only the line numbers change, and a preview still being written is
+// dropped; the preview waits for a pause. The timer serves the document it was started
+// for, in the split view only.
 export function scheduleSplitRender() {
   updateLineNumbers({ alignScroll: false });
-  cancelSplitRender();
+  stopSplitPreview();
   const id = appState.active;
-  viewState.splitDebounce = setTimeout(() => {
-    viewState.splitDebounce = null;
-    if (viewState.viewMode === 'split' && appState.active === id) renderSplitPreview();
-  }, SPLIT_PREVIEW_DELAY_MS);
+  const wait = (restarts) => {
+    const due = performance.now() + SPLIT_PREVIEW_DELAY_MS;
+    viewState.splitDebounce = setTimeout(() => {
+      viewState.splitDebounce = null;
+      if (performance.now() - due > LATE_TIMER_MS && restarts < MAX_RESTARTS) {
+        wait(restarts + 1);
+        return;
+      }
+      if (viewState.viewMode === 'split' && appState.active === id) renderSplitPreview();
+    }, SPLIT_PREVIEW_DELAY_MS);
+  };
+  wait(0);
 }
