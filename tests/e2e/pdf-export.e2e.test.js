@@ -189,6 +189,41 @@ describe('native PDF export in the real program', () => {
     assertCornersFilled(target, pages, 'dark');
   });
 
+  // The reading area's images load lazily, as they come on screen; the export window and
+  // the off-screen stage never scroll to one below their first screen.
+  for (const route of ['native', 'image-based']) {
+    test(`an image far down a long document is in the PDF the ${route} route writes`, async () => {
+      const paragraphs = Array.from({ length: 80 }, (_, i) => `Paragraph ${i + 1} before the picture. ${'Words '.repeat(20)}`);
+      writeFileSync(path('Pictured.md'),
+        ['# Pictured report', '', ...paragraphs.flatMap((p) => [p, '']), '![logo](logo.png)', '', 'After the picture.', ''].join('\n'));
+      await openDocument('Pictured.md', 'Pictured report');
+      await forgetToasts();
+      const target = path(`out/pictured-${route}.pdf`);
+      if (route === 'image-based') {
+        // Cancelling the native route's dialog hands over to the image-based route, which asks again.
+        app.answerNextDialog(null);
+        await chooseExport('pdf');
+        await waitUntil(() => !existsSync(app.env.QUIRN_DIALOG_STANDIN), { timeout: 20000, interval: 20 });
+        app.answerNextDialog(target);
+      } else {
+        app.answerNextDialog(target);
+        await chooseExport('pdf');
+      }
+      await toastShows('PDF 已导出');
+      const shown = await toasts();
+      assert.equal(shown.includes('PDF 正在后台导出'), route === 'image-based', shown.join(' | '));
+      assert.ok(pageCount(target) >= 2, `${pageCount(target)} pages`);
+      if (route === 'native') {
+        const text = spawnSync('pdftotext', [target, '-'], { encoding: 'utf8' }).stdout;
+        assert.ok(text.includes('After the picture.'));
+        // The logo is a 64 x 64 picture; the pages' backgrounds are pictures of the sheet's size.
+        const list = spawnSync('pdfimages', ['-list', target], { encoding: 'utf8' }).stdout;
+        assert.match(list, /^\s*\d+\s+\d+\s+image\s+64\s+64\s/m, list);
+      }
+      await waitUntil(async () => (await windows()).length === 1);
+    });
+  }
+
   test('printing called from the main window writes its page and leaves the main window open', async () => {
     const target = path('out/main-window.pdf');
     assert.deepEqual(await app.invoke('print_current_window_to_pdf', { filePath: target, token: 'from-main' }),

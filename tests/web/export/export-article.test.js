@@ -58,6 +58,14 @@ test('parts of a long document still waiting in their wrappers are unwrapped in 
   assert.equal(article.innerHTML, '<p>one</p><h2>two</h2><p>three</p><p>four</p>');
 });
 
+test('images load at once: the reading area\'s load lazily, and an export\'s page or stage never scrolls', async () => {
+  await open({ text: '![first](a.png)\n\ntext\n\n<img src="b.png" alt="second">\n' });
+  assert.equal(byId('content').querySelector('img').getAttribute('loading'), 'lazy');
+  const article = buildExportArticle();
+  assert.deepEqual([...article.querySelectorAll('img')].map((image) => [image.alt, image.getAttribute('loading')]),
+    [['first', 'eager'], ['second', 'eager']]);
+});
+
 test('in the source view the article renders the unsaved text, and the record is untouched', async () => {
   const doc = await open({ text: '# Stored', path: '/notes/doc.md' });
   toggleSourceMode();

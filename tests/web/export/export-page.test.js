@@ -1,6 +1,6 @@
 // pdf-export.html, the export window's page, in jsdom with a faked bridge: what it builds
 // from the payload, what it asks the host to print, and what it reports when it fails.
-import { test } from 'node:test';
+import { test, mock } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { JSDOM } from 'jsdom';
@@ -8,6 +8,7 @@ import { JSDOM } from 'jsdom';
 const PAGE_HTML = readFileSync(new URL('../../../web/pdf-export.html', import.meta.url), 'utf8');
 const { main } = await import('../../../web/scripts/export/pdf-export-page.js');
 const { EXTRA_PRINT_STYLE } = await import('../../../web/scripts/export/print-style.js');
+const { IMAGE_WAIT_MS } = await import('../../../web/scripts/export/image-wait.js');
 
 // A fresh export window: the page's markup at `search`, and a bridge whose commands answer
 // from `commands` and whose calls are logged in order.
@@ -130,4 +131,30 @@ test('the page waits for its images before printing, loaded or failed', async ()
   b.dispatchEvent(new page.window.Event('error'));
   await running;
   assert.equal(page.log.at(-1).name, 'print_current_window_to_pdf');
+});
+
+test('an image that never loads holds the printing only until the image wait ends', async () => {
+  const page = openExportWindow('?token=t', {
+    take_pdf_export_payload: () => JSON.stringify({ articleHtml: '<img src="never.png">' }),
+    print_current_window_to_pdf: () => null,
+  });
+  Object.defineProperty(page.window.HTMLImageElement.prototype, 'complete', { get: () => false });
+  const printed = () => page.log.some((entry) => entry.name === 'print_current_window_to_pdf');
+  // Frames come at once: only the page's own timers are stood still.
+  globalThis.requestAnimationFrame = (callback) => setImmediate(callback);
+  mock.timers.enable({ apis: ['setTimeout'] });
+  try {
+    const running = main(page.window);
+    for (let i = 0; i < 10; i += 1) await new Promise((resolve) => setImmediate(resolve));
+    assert.ok(!printed(), 'the image is waited for');
+    // The rest of the wait: the limit, two frames and the settling pause.
+    for (let i = 0; i < 50 && !printed(); i += 1) {
+      mock.timers.tick(IMAGE_WAIT_MS);
+      await new Promise((resolve) => setImmediate(resolve));
+    }
+    await running;
+    assert.ok(printed());
+  } finally {
+    mock.timers.reset();
+  }
 });

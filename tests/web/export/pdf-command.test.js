@@ -44,6 +44,7 @@ const { runStartupSequence } = await import('../../../web/scripts/startup.js');
 const { activateFile } = await import('../../../web/scripts/documents/activation.js');
 const { exportPdf } = await import('../../../web/scripts/export/pdf-command.js');
 const { PDF_EXPORT_TIMEOUT_MS } = await import('../../../web/scripts/export/pdf-native.js');
+const { IMAGE_WAIT_MS } = await import('../../../web/scripts/export/image-wait.js');
 
 const asked = startupAsked(host);
 runStartupSequence();
@@ -72,13 +73,17 @@ const outcome = (payload) => host.listeners['pdf-export-done']?.({ event: 'pdf-e
 // Each save dialog takes the next answer.
 const answerDialogs = (...answers) => { host.saveAnswer = async () => answers.shift() ?? null; };
 
-// Runs the command until nothing more moves, animation frames included.
-async function runPdf() {
-  exportPdf();
+// Lets the command run until nothing more moves, animation frames included.
+async function settleCommand() {
   for (let i = 0; i < 8; i += 1) {
     await flush();
     page.runFrames();
   }
+}
+
+async function runPdf() {
+  exportPdf();
+  await settleCommand();
 }
 
 beforeEach(async () => {
@@ -298,6 +303,30 @@ test('image-based route: a second cancel ends quietly, a failed write says why; 
       assert.equal(page.document.querySelector('.pdf-export-stage'), null);
     });
   }
+});
+
+test('image-based route: an image that never loads holds the capture only until the image wait ends', async () => {
+  await open({ name: 'Report.md', text: '# Report\n\n![never](never.png)\n' });
+  const proto = page.window.HTMLImageElement.prototype;
+  Object.defineProperty(proto, 'complete', { configurable: true, get: () => false });
+  mock.timers.enable({ apis: ['setTimeout'] });
+  try {
+    answerDialogs(null, '/out/Report.pdf');
+    await runPdf();
+    assert.equal(pdf.jobs.length, 0, 'the image is waited for');
+    for (let i = 0; i < 10 && pdf.jobs.length === 0; i += 1) {
+      mock.timers.tick(IMAGE_WAIT_MS);
+      await flush();
+      page.runFrames();
+    }
+    await settleCommand();
+  } finally {
+    mock.timers.reset();
+    delete proto.complete;
+  }
+  assert.equal(pdf.jobs.length, 1);
+  assert.equal(toasts.at(-1), 'PDF 已导出');
+  assert.equal(commands('write_binary_file')[0].filePath, '/out/Report.pdf');
 });
 
 test('no document: the command says so and does nothing else', async () => {

@@ -1,6 +1,7 @@
 // The export article: a detached copy of the rendered document without what belongs to the
 // live page (ids that could clash with the export's own, the Copy buttons, the current
-// search match, the wrappers a long document's later parts wait in until laid out). Each export builds its own and never attaches it here.
+// search match, the wrappers a long document's later parts wait in until laid out, lazy
+// loading). Each export builds its own and never attaches it here.
 import { viewState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { renderMarkdown } from '../reading/render-markdown.js';
@@ -29,6 +30,9 @@ export function stripLivePage(root) {
   for (const element of root.querySelectorAll('[id]')) element.removeAttribute('id');
   for (const button of root.querySelectorAll('button')) button.remove();
   for (const mark of root.querySelectorAll('mark.s')) mark.classList.remove('cur');
+  // The renderer's images load lazily, as they come on screen: an export's page or stage
+  // never scrolls, and one further down would never load.
+  for (const image of root.querySelectorAll('img')) image.setAttribute('loading', 'eager');
   return root;
 }
 

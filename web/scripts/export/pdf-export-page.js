@@ -4,20 +4,13 @@
 // print this window into the chosen file. The host reports the printing's outcome; this page
 // reports only its own failures. It uses none of the main page's modules.
 import { EXTRA_PRINT_STYLE } from './print-style.js';
+import { waitForImages } from './image-wait.js';
 
 const SETTLE_MS = 120;
 
 function errorText(error) {
   if (error && typeof error === 'object' && typeof error.message === 'string' && error.message) return error.message;
   return String(error);
-}
-
-export function waitForImages(root) {
-  const pending = [...root.querySelectorAll('img')].filter((image) => !image.complete);
-  return Promise.all(pending.map((image) => new Promise((resolve) => {
-    image.addEventListener('load', resolve, { once: true });
-    image.addEventListener('error', resolve, { once: true });
-  })));
 }
 
 const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));

@@ -3,6 +3,7 @@
 // styles/export.css.
 import { buildExportArticle } from './export-article.js';
 import { pageTheme } from './pdf-payload.js';
+import { waitForImages } from './image-wait.js';
 
 export function createPdfStage() {
   const stage = document.createElement('div');
@@ -19,17 +20,10 @@ export function createPdfStage() {
   return { stage, shell };
 }
 
-function imageSettled(image) {
-  if (image.complete) return Promise.resolve();
-  return new Promise((resolve) => {
-    image.addEventListener('load', resolve, { once: true });
-    image.addEventListener('error', resolve, { once: true });
-  });
-}
-
 const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
 
-// Fonts, then every image, then two frames: by then the stage has been laid out with both.
+// Fonts, then the images (a few seconds at most), then two frames: by then the stage has
+// been laid out with both.
 export async function waitForAssets(root) {
   if (document.fonts && document.fonts.ready) {
     try {
@@ -38,7 +32,7 @@ export async function waitForAssets(root) {
       /* a font that fails to load is drawn in its fallback */
     }
   }
-  await Promise.all([...root.querySelectorAll('img')].map(imageSettled));
+  await waitForImages(root);
   await nextFrame();
   await nextFrame();
 }
