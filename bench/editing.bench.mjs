@@ -96,6 +96,7 @@ function previewAfterKeystroke(delayMs, done) {
   };
   const observer = new MutationObserver(() => { lastChange = performance.now(); });
   observer.observe(preview, { childList: true, subtree: true });
+  performance.clearMeasures();
   const end = area.value.length;
   area.setRangeText('y', end, end, 'end');
   area.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: 'y' }));
@@ -107,7 +108,12 @@ function previewAfterKeystroke(delayMs, done) {
     if (lastChange && now - lastChange > 1000) {
       ticking = false;
       observer.disconnect();
-      requestAnimationFrame(() => setTimeout(() => done({ render: lastChange - typedAt - delayMs, longest }), 0));
+      // The render steps' time (render-timing.js), summed by step.
+      const steps = {};
+      for (const entry of performance.getEntriesByType('measure')) {
+        if (entry.name.startsWith('render:')) steps[entry.name.slice(7)] = (steps[entry.name.slice(7)] || 0) + entry.duration;
+      }
+      requestAnimationFrame(() => setTimeout(() => done({ render: lastChange - typedAt - delayMs, longest, steps }), 0));
       return;
     }
     setTimeout(check, 100);
@@ -153,7 +159,8 @@ try {
       await app.execAsync(previewQuiet);
     }
     const preview = await app.execAsync(previewAfterKeystroke, 300);
-    console.log(`split ${name.padEnd(7)} preview after the pause: ${ms(preview.render)}, longest unanswered ${ms(preview.longest)}`);
+    const steps = Object.entries(preview.steps).map(([step, time]) => `${step} ${ms(time)}`).join(', ');
+    console.log(`split ${name.padEnd(7)} preview after the pause: ${ms(preview.render)}, longest unanswered ${ms(preview.longest)} (steps: ${steps})`);
     await app.exec(pressCtrl, '\\');
     await new Promise((r) => setTimeout(r, 3000));
     await app.exec(() => document.getElementById('src-btn').click());

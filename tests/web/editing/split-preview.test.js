@@ -133,12 +133,14 @@ function longText(edits = {}) {
   for (let n = 0; n < 60; n += 1) {
     const link = n === 0 ? ' and a [link][ref]' : '';
     const body = `${edits[n] ?? ''}Paragraph ${n} with **bold**, \`code\`${link}. ${'word '.repeat(400)}`;
-    sections.push(`## Section ${n}\n\n${body}\n\n- item ${n}\n- another\n`);
+    // Code whose language must be guessed is coloured after the preview is written.
+    const code = n % 10 === 0 ? `\n\`\`\`\nfunction f${n}(a) { return a + ${n}; }\n\`\`\`\n` : '';
+    sections.push(`## Section ${n}\n\n${body}\n\n- item ${n}\n- another\n${code}`);
   }
   return `${sections.join('\n')}\n[ref]: ${edits.ref ?? 'https://example.com/a'}\n`;
 }
 
-// What one innerHTML of the whole preview writes.
+// What one innerHTML of the whole preview writes, languages guessed at once.
 function singleRender(text) {
   const parts = renderMarkdownInParts(text, { size: 32000 });
   const holder = document.createElement('div');

@@ -82,8 +82,8 @@ function putInPlace(element, scroller, old, nodes, after) {
 // Writes `parts` into `element`. Options: isCurrent() (checked before every part: false
 // drops the writing at once), scroller (the element's scrolling box), gradual (one part a
 // turn, else all at once), onError(error), done() (once the last part is in; the wrappers
-// are taken away after).
-export function writePreviewParts(element, parts, { isCurrent, scroller = null, gradual = false, onError, done }) {
+// are taken away after), laidOut(element) (then, and after each wrapper taken away).
+export function writePreviewParts(element, parts, { isCurrent, scroller = null, gradual = false, onError, done, laidOut = () => {} }) {
   const before = partsShownIn(element);
   const written = [];
   let rate = PIXELS_PER_CHARACTER;
@@ -126,7 +126,8 @@ export function writePreviewParts(element, parts, { isCurrent, scroller = null, 
     for (const old of (before ?? []).slice(parts.length)) for (const node of shownNodes(old)) node.remove();
     writtenParts.set(element, written);
     done();
-    if (gradual) unwrapInTurn(element, written, { isCurrent, scroller });
+    laidOut(element);
+    if (gradual) unwrapInTurn(element, written, { isCurrent, scroller, laidOut });
   };
 
   if (!gradual) {
@@ -183,13 +184,14 @@ function afterNextFrame(work) {
 }
 
 // Takes the wrappers away one a frame from the top, while the preview is current.
-function unwrapInTurn(element, records, { isCurrent, scroller }) {
+function unwrapInTurn(element, records, { isCurrent, scroller, laidOut }) {
   const step = () => {
     if (!isCurrent() || writtenParts.get(element) !== records) return;
     const record = records.find((r) => r.wrapper);
     if (!record) return;
     unwrapPendingPart(record.wrapper, scroller);
     record.wrapper = null;
+    laidOut(element);
     afterNextFrame(step);
   };
   afterNextFrame(step);

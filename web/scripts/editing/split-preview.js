@@ -10,6 +10,8 @@ import { activeDocument } from '../shell/active-document.js';
 import { documentChanged } from './document-changes.js';
 import { updateLineNumbers } from './line-numbers.js';
 import { writePreviewParts } from './preview-parts.js';
+import { blocksToGuess, highlightInBackground, stopBackgroundHighlight } from '../reading/background-highlight.js';
+import { isInPendingPart } from '../reading/pending-parts.js';
 
 export const SPLIT_PREVIEW_DELAY_MS = 300;
 
@@ -62,12 +64,20 @@ function showPreviewError(preview, error) {
 
 const isCurrentPreview = (run) => viewState.splitRenderRun === run && viewState.viewMode === 'split';
 
+// Code blocks whose language must be guessed are written plain and coloured afterwards, as
+// in the reading area (guessing costs seconds in a large text): the blocks laid out so far
+// that are still plain. Kept parts keep their colours, so a keystroke's preview colours
+// only the part it changed.
+function colourLaidOutBlocks(preview) {
+  highlightInBackground(blocksToGuess(preview).filter((code) => !isInPendingPart(code)));
+}
+
 // Writes the preview; `done` runs once the last part is in. A part already shown with the
 // same HTML keeps its nodes: a keystroke's preview replaces the part it changed.
 function writePreview(preview, text, run, done) {
   let parts;
   try {
-    parts = renderMarkdownInParts(text, { size: PREVIEW_PART_SIZE });
+    parts = renderMarkdownInParts(text, { size: PREVIEW_PART_SIZE, guessLanguagesLater: true });
   } catch (error) {
     showPreviewError(preview, error);
     done();
@@ -77,6 +87,7 @@ function writePreview(preview, text, run, done) {
     isCurrent: () => isCurrentPreview(run),
     scroller: byId('split-preview'),
     gradual: parts.length > PARTS_AT_ONCE,
+    laidOut: colourLaidOutBlocks,
     onError: (error) => {
       showPreviewError(preview, error);
       done();
@@ -120,6 +131,7 @@ export function refillSplitEditor(doc) {
 export function scheduleSplitRender() {
   updateLineNumbers({ alignScroll: false });
   stopSplitPreview();
+  stopBackgroundHighlight();
   const id = appState.active;
   const wait = (restarts) => {
     const due = performance.now() + SPLIT_PREVIEW_DELAY_MS;
