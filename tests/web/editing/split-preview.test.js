@@ -175,7 +175,7 @@ test('a long preview written a part a turn, then edited, ends as one render of t
   }
 });
 
-test('a keystroke drops the preview being written: no part of it is written after', () => {
+test('a keystroke drops the preview being written: no part of it is written after, and the next one starts from it', () => {
   openDocs(longText());
   renderSplitPreview();
   runPreviewOut();
@@ -184,6 +184,8 @@ test('a keystroke drops the preview being written: no part of it is written afte
   mock.timers.tick(SPLIT_PREVIEW_DELAY_MS);
   page.runFrames();
   mock.timers.runAll();
+  const heading = (name) => [...preview.querySelectorAll('h2')].find((h) => h.textContent === name);
+  const untouched = heading('Section 55');
   let changes = 0;
   const observer = new page.window.MutationObserver((records) => { changes += records.length; });
   observer.observe(preview, { childList: true, subtree: true, characterData: true });
@@ -201,6 +203,7 @@ test('a keystroke drops the preview being written: no part of it is written afte
   mock.timers.tick(SPLIT_PREVIEW_DELAY_MS);
   runPreviewOut();
   assert.equal(preview.innerHTML, singleRender(text));
+  assert.equal(heading('Section 55'), untouched, 'the preview dropped half way is what the next one starts from');
 });
 
 // A keystroke whose frame outlasts the pause: the next key may be waiting behind it.

@@ -95,8 +95,14 @@ export function writePreviewParts(element, parts, { isCurrent, scroller = null, 
     onError(error);
   };
 
-  // Answers whether the element changed.
+  // Answers whether the element changed. The element's parts are kept up to date as each
+  // part goes in: a preview dropped half way is what the next one starts from.
   const writePart = (i) => {
+    const changed = replacePart(i);
+    writtenParts.set(element, [...written, ...(before ?? []).slice(written.length)]);
+    return changed;
+  };
+  const replacePart = (i) => {
     const html = parts.html(i);
     const old = before?.[i];
     if (old && old.html === html) {
