@@ -72,6 +72,25 @@ function colourLaidOutBlocks(preview) {
   highlightInBackground(blocksToGuess(preview).filter((code) => !isInPendingPart(code)));
 }
 
+// The preview's scroll box for the writing, whose moves keep the same place in view as the
+// parts above it change height: the editor does not follow them (its text did not move).
+function quietScroller(box) {
+  if (!box) return null;
+  return {
+    getBoundingClientRect: () => box.getBoundingClientRect(),
+    get scrollTop() {
+      return box.scrollTop;
+    },
+    set scrollTop(top) {
+      viewState.splitSyncing = true;
+      box.scrollTop = top;
+      requestAnimationFrame(() => {
+        viewState.splitSyncing = false;
+      });
+    },
+  };
+}
+
 // Writes the preview; `done` runs once the last part is in. A part already shown with the
 // same HTML keeps its nodes: a keystroke's preview replaces the part it changed.
 function writePreview(preview, text, run, done) {
@@ -85,7 +104,7 @@ function writePreview(preview, text, run, done) {
   }
   writePreviewParts(preview, parts, {
     isCurrent: () => isCurrentPreview(run),
-    scroller: byId('split-preview'),
+    scroller: quietScroller(byId('split-preview')),
     gradual: parts.length > PARTS_AT_ONCE,
     laidOut: colourLaidOutBlocks,
     onError: (error) => {
