@@ -11,7 +11,8 @@ const { appState, viewState } = await import('../../../web/scripts/shell/state.j
 const { runStartupSequence } = await import('../../../web/scripts/startup.js');
 const { activateFile } = await import('../../../web/scripts/documents/activation.js');
 const { switchToPreview, toggleSourceMode } = await import('../../../web/scripts/editing/view-modes.js');
-const { buildExportArticle, stripLivePage } = await import('../../../web/scripts/export/export-article.js');
+const { buildExportArticle, renderArticle, stripLivePage } = await import('../../../web/scripts/export/export-article.js');
+const { LARGE_DOCUMENT_LENGTH, renderActiveDocument } = await import('../../../web/scripts/reading/reading-area.js');
 
 const asked = startupAsked(host);
 runStartupSequence();
@@ -64,6 +65,57 @@ test('images load at once: the reading area\'s load lazily, and an export\'s pag
   const article = buildExportArticle();
   assert.deepEqual([...article.querySelectorAll('img')].map((image) => [image.alt, image.getAttribute('loading')]),
     [['first', 'eager'], ['second', 'eager']]);
+});
+
+// Long enough to be written a part a frame after a status line, in several parts.
+function longText() {
+  const blocks = ['# Long title'];
+  for (let i = 0; blocks.join('\n\n').length <= LARGE_DOCUMENT_LENGTH * 1.5; i += 1) {
+    blocks.push(`## Section ${i}`, `Words of section ${i} in a long report. `.repeat(40));
+  }
+  blocks.push('## Last section', 'The very end.');
+  return blocks.join('\n\n');
+}
+
+test('a long document still being written is exported whole, from its text; once all is in, from the reading area', async () => {
+  const text = longText();
+  const whole = renderArticle(text).textContent;
+  // The word count is written once the last part is in.
+  let counted = false;
+  new page.window.MutationObserver(() => { counted = true; })
+    .observe(byId('wc'), { childList: true, characterData: true, subtree: true });
+  // Each turn after a frame writes the next part, or unwraps a waiting one.
+  const advance = async () => {
+    page.runFrames();
+    await page.settle();
+  };
+  const stages = [];
+  const exportAtEachStage = async () => {
+    for (let turns = 0; turns < 50; turns += 1) {
+      const live = byId('content').querySelector('article');
+      const stage = { status: !live.querySelector('h1'), pending: live.querySelectorAll('.pending-part').length, counted };
+      stages.push(stage);
+      // Marks what only a copy of the reading area carries.
+      live.querySelector('h1')?.setAttribute('data-probe', 'live');
+      const article = buildExportArticle();
+      assert.ok(article.textContent === whole, `the whole document at ${JSON.stringify(stage)}`);
+      assert.equal(article.querySelector('h1').getAttribute('data-probe') === 'live', counted, 'copied once all is in');
+      if (counted && stage.pending === 0) return;
+      await advance();
+    }
+    assert.fail('the render did not end');
+  };
+  const doc = await open({ text });
+  await exportAtEachStage();
+  // Written again from the same text: the count shown already is the same text's.
+  counted = false;
+  renderActiveDocument(doc);
+  await exportAtEachStage();
+  const seen = (check) => stages.some(check);
+  assert.ok(seen((s) => s.status), 'the status line');
+  assert.ok(seen((s) => !s.status && !s.counted && s.pending === 0), 'the first part alone');
+  assert.ok(seen((s) => !s.counted && s.pending > 0), 'parts still coming');
+  assert.ok(seen((s) => s.counted && s.pending > 0), 'all in, parts still wrapped');
 });
 
 test('in the source view the article renders the unsaved text, and the record is untouched', async () => {

@@ -6,6 +6,7 @@ import { viewState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { renderMarkdown } from '../reading/render-markdown.js';
 import { getCurrentText } from '../editing/current-text.js';
+import { readingAreaRendering } from './reading-render-watch.js';
 
 export function renderArticle(text) {
   const article = document.createElement('article');
@@ -15,11 +16,11 @@ export function renderArticle(text) {
 }
 
 // The editors show no rendering of their own (source, WYSIWYG): those exports render the
-// editor's text afresh.
+// editor's text afresh, as do those made while the reading area is still being written.
 function shownArticle() {
   const mode = viewState.viewMode;
   if (mode === 'split') return byId('split-content');
-  if (mode === 'source' || mode === 'wysiwyg') return null;
+  if (mode === 'source' || mode === 'wysiwyg' || readingAreaRendering()) return null;
   return byId('content')?.querySelector('.prose') || null;
 }
 
