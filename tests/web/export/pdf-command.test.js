@@ -14,14 +14,17 @@ host.bridge.webviewWindow = {
       windows.created.push({ label, options, outcomeHeard: 'pdf-export-done' in host.listeners });
       this.handlers = {};
       const { creation } = windows;
-      setTimeout(() => {
+      const report = () => {
         if (creation.created) {
           windows.open.add(label);
           this.handlers['quirn://created']?.({ payload: null });
         } else if ('error' in creation) {
           this.handlers['quirn://error']?.({ payload: creation.error });
         }
-      }, 0);
+      };
+      // `creation.after`: a promise the report waits for, else the next turn.
+      if (creation.after) creation.after.then(report);
+      else setTimeout(report, 0);
     }
 
     once(name, handler) {
@@ -198,6 +201,60 @@ test('native: without an outcome the time-out takes the payload back, closes the
     outcome({ token, ok: true });
     await flush();
     assert.equal(toasts.at(-1), 'PDF 导出超时', 'a late outcome is ignored');
+  } finally {
+    mock.timers.reset();
+  }
+});
+
+test('native: an outcome while the time-out takes the payload back is not a second end', async () => {
+  mock.timers.enable({ apis: ['setTimeout'] });
+  const take = host.commands.take_pdf_export_payload;
+  try {
+    answerDialogs('/out/Report.pdf');
+    windows.creation = {}; // the window never reports
+    exportPdf();
+    await flush();
+    mock.timers.tick(0);
+    await flush();
+    const { token } = commands('put_pdf_export_payload')[0];
+    const hear = host.listeners['pdf-export-done'];
+    let giveBack;
+    host.commands.take_pdf_export_payload = () => new Promise((resolve) => { giveBack = resolve; });
+    mock.timers.tick(PDF_EXPORT_TIMEOUT_MS);
+    await flush();
+    assert.equal(typeof giveBack, 'function', 'the time-out is taking the payload back');
+    // The page's printing ends just then.
+    hear({ event: 'pdf-export-done', payload: { token, ok: true } });
+    await flush();
+    giveBack(null);
+    await flush();
+    assert.deepEqual(toasts.filter((t) => t !== 'PDF 已开始后台导出'), ['PDF 导出超时']);
+    assert.equal(viewState.pdfExportRunning, false);
+    assert.equal(host.listeners['pdf-export-done'], undefined);
+  } finally {
+    host.commands.take_pdf_export_payload = take;
+    mock.timers.reset();
+  }
+});
+
+test('native: an outcome before the window reports its creation ends the export once, with no start toast', async () => {
+  mock.timers.enable({ apis: ['setTimeout'] });
+  try {
+    let create;
+    windows.creation = { created: true, after: new Promise((resolve) => { create = resolve; }) };
+    answerDialogs('/out/Report.pdf');
+    exportPdf();
+    await flush();
+    const { token } = commands('put_pdf_export_payload')[0];
+    outcome({ token, ok: true });
+    await flush();
+    create();
+    await flush();
+    mock.timers.tick(PDF_EXPORT_TIMEOUT_MS);
+    await flush();
+    assert.deepEqual(toasts, ['PDF 已导出']);
+    assert.equal(viewState.pdfExportRunning, false);
+    assert.deepEqual(commands('take_pdf_export_payload'), [], 'the page took its payload');
   } finally {
     mock.timers.reset();
   }

@@ -44,22 +44,30 @@ function createRun(token) {
     if (stop) stop();
   };
 
-  run.finish = async (message) => {
+  // The first of outcome, time-out and failed start ends the run. It is marked ended before
+  // any wait, so that another coming meanwhile finds it ended and says nothing.
+  const end = () => {
+    if (run.finished) return false;
     run.finished = true;
     ended();
     viewState.pdfExportRunning = false;
     clearTimeout(run.timer);
     stopListening();
+    return true;
+  };
+
+  // takeBack: the payload may still be unread (the time-out).
+  run.finish = async (message, { takeBack = false } = {}) => {
+    if (!end()) return;
+    if (takeBack) await run.discard();
     // The host closes the window after printing; this also covers every other end.
     await closeExportWindow();
     showToast(message);
   };
 
   run.cleanUp = async () => {
+    end();
     await run.discard();
-    viewState.pdfExportRunning = false;
-    clearTimeout(run.timer);
-    stopListening();
     await closeExportWindow();
   };
 
@@ -93,10 +101,7 @@ export async function exportPdfNative(doc) {
     await closeExportWindow();
     // Listening before the window exists: an early outcome cannot be missed.
     run.unlisten = await bridgeMember('event').listen('pdf-export-done', run.onOutcome);
-    run.timer = setTimeout(async () => {
-      await run.discard();
-      await run.finish('PDF 导出超时');
-    }, PDF_EXPORT_TIMEOUT_MS);
+    run.timer = setTimeout(() => run.finish('PDF 导出超时', { takeBack: true }), PDF_EXPORT_TIMEOUT_MS);
     // A window that never reports its creation is ended by the time-out, with no fallback.
     await Promise.race([openExportWindow(run.token), run.ended]);
   } catch (error) {
