@@ -158,3 +158,46 @@ test('an image that never loads holds the printing only until the image wait end
     mock.timers.reset();
   }
 });
+
+test('the article is sanitised as the main page sanitises: what could run script goes, the document\'s markup stays', async (t) => {
+  const rows = [
+    { name: 'script element', html: '<p>a</p><script>window.ran = 1</script>', gone: 'script' },
+    { name: 'event attribute', html: '<img src="blob:quirn/1" onerror="window.ran = 1">', gone: '[onerror]' },
+    { name: 'frame', html: '<iframe src="index.html"></iframe>', gone: 'iframe' },
+    { name: 'script address', html: '<a href="javascript:window.ran = 1">x</a>', gone: 'a[href^="javascript"]' },
+    { name: 'KaTeX HTML and MathML',
+      html: '<span class="katex"><span class="katex-mathml"><math><semantics><mrow><mi>x</mi></mrow>'
+        + '<annotation encoding="application/x-tex">x</annotation></semantics></math></span>'
+        + '<span class="katex-html" style="height:1em"><span class="mord mathnormal">x</span></span></span>',
+      kept: ['span.katex-html[style="height:1em"]', 'annotation[encoding="application/x-tex"]', 'semantics'] },
+    { name: 'SVG', html: '<svg width="10" height="10" viewBox="0 0 10 10"><path d="M0 0L10 10"></path></svg>', kept: ['svg[viewBox] path[d]'] },
+    { name: 'highlighted code', html: '<pre><code class="hljs language-js"><span class="hljs-keyword">let</span> a;</code></pre>',
+      kept: ['code.hljs span.hljs-keyword'] },
+    { name: 'images and task items',
+      html: '<img src="blob:quirn/2" alt="logo" loading="eager"><ul><li data-item-type="task" data-checked="true">x</li></ul>',
+      kept: ['img[src="blob:quirn/2"][loading="eager"]', 'li[data-item-type="task"][data-checked="true"]'] },
+  ];
+  for (const row of rows) {
+    await t.test(row.name, async () => {
+      const page = openExportWindow('?token=t', {
+        take_pdf_export_payload: () => JSON.stringify({ articleHtml: `<article class="prose">${row.html}</article>` }),
+        print_current_window_to_pdf: () => null,
+      });
+      await main(page.window);
+      const content = page.document.getElementById('content');
+      assert.ok(content.querySelector('article.prose'));
+      if (row.gone) assert.equal(content.querySelector(row.gone), null, content.innerHTML);
+      for (const selector of row.kept || []) assert.ok(content.querySelector(selector), `${selector} in ${content.innerHTML}`);
+      assert.equal(page.window.ran, undefined);
+    });
+  }
+});
+
+test('the page allows script from the program only; the payload\'s inline styles still apply', () => {
+  const { document } = new JSDOM(PAGE_HTML).window;
+  const policy = document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.getAttribute('content') || '';
+  const directives = Object.fromEntries(policy.split(';').map((d) => d.trim().split(/\s+/)).map(([name, ...values]) => [name, values]));
+  assert.deepEqual(directives['script-src'], ["'self'"]);
+  assert.ok(directives['style-src'].includes("'unsafe-inline'"));
+  assert.deepEqual(directives['object-src'], ["'none'"]);
+});

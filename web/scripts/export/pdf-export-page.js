@@ -2,9 +2,12 @@
 // payload stored under the token in its address, lays the article out with the main page's
 // styles and its own print rules, waits for fonts, images and layout, and asks the host to
 // print this window into the chosen file. The host reports the printing's outcome; this page
-// reports only its own failures. It uses none of the main page's modules.
+// reports only its own failures. Of the main page's modules it uses only the sanitiser: the
+// payload is text any page holding the bridge could have stored, and this page holds the
+// bridge too.
 import { EXTRA_PRINT_STYLE } from './print-style.js';
 import { waitForImages } from './image-wait.js';
+import { sanitizeHtml } from '../reading/sanitize-html.js';
 
 const SETTLE_MS = 120;
 
@@ -55,7 +58,7 @@ function applyPayload(payload) {
   const style = document.createElement('style');
   style.textContent = (payload.styles || '') + EXTRA_PRINT_STYLE;
   document.head.appendChild(style);
-  document.getElementById('content').innerHTML = payload.articleHtml || '';
+  document.getElementById('content').innerHTML = sanitizeHtml(payload.articleHtml || '');
 }
 
 export async function main(win = window) {
