@@ -29,10 +29,17 @@ std::string export_page_stopped_text(std::string_view reason) {
   return "The export page stopped before the PDF was written (its web process " + std::string(reason) + ")";
 }
 
-std::optional<std::string> printed_file_problem(const std::string& file_path) {
+std::optional<FileStamp> file_stamp(const std::string& file_path) {
   struct stat info {};
-  if (stat(file_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0)
-    return pdf_not_written_text(file_path);
+  if (stat(file_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  const auto nanoseconds = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+  return FileStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                   static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
+std::optional<std::string> printed_file_problem(const std::string& file_path, const std::optional<FileStamp>& before) {
+  const auto now = file_stamp(file_path);
+  if (!now || now->size == 0 || now == before) return pdf_not_written_text(file_path);
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // Printing a window's page to a PDF file for the native export: the settings,
 // the outcome event and its texts, and the rule that reports each job once.
 // GTK-free; the printing itself is in pdf_printing.cpp.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +41,24 @@ std::string pdf_not_written_text(std::string_view file_path);
 // The export page's web process ended before the PDF was written.
 std::string export_page_stopped_text(std::string_view reason);
 
-// Why the file at `file_path` does not hold a printed PDF; nothing when it does.
-std::optional<std::string> printed_file_problem(const std::string& file_path);
+// A file's identity, size and last changes: a file printed anew differs from the one
+// that stood at its path before, whether replaced or rewritten in place.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Nothing when no regular file is at `file_path`.
+std::optional<FileStamp> file_stamp(const std::string& file_path);
+
+// Why the file at `file_path` does not hold a newly printed PDF; nothing when it does.
+// `before` is the file that stood there when the printing started: an overwritten PDF
+// left exactly as it was was not printed.
+std::optional<std::string> printed_file_problem(const std::string& file_path, const std::optional<FileStamp>& before);
 
 // Only the export window goes once its printing is reported: printing called
 // from the main window must not close it, with the user's documents in it.

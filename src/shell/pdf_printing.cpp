@@ -19,6 +19,7 @@ struct PrintRun {
   std::shared_ptr<PdfPrintJob> job;
   std::uint64_t window_serial;
   WebKitPrintOperation* operation;
+  std::optional<FileStamp> target_before;  // the file the printing is to replace, if any
   std::optional<std::string> failure;
   int file_checks = 0;
 };
@@ -58,7 +59,7 @@ void end_run(PrintRun* run, const std::optional<std::string>& error) {
 
 gboolean check_file(gpointer data) {
   auto* run = static_cast<PrintRun*>(data);
-  const auto problem = printed_file_problem(run->job->file_path());
+  const auto problem = printed_file_problem(run->job->file_path(), run->target_before);
   if (problem && ++run->file_checks < kFileChecks) return G_SOURCE_CONTINUE;
   end_run(run, problem);
   return G_SOURCE_REMOVE;
@@ -106,7 +107,8 @@ std::optional<std::string> Application::print_window_to_pdf(std::string_view lab
   g_object_unref(page);
   g_free(uri);
 
-  auto* run = new PrintRun{this, job, serial, operation, std::nullopt};
+  // The user chose to overwrite an existing file: it is not the printing's until it changes.
+  auto* run = new PrintRun{this, job, serial, operation, file_stamp(file_path), std::nullopt};
   g_signal_connect(operation, "failed", G_CALLBACK(on_failed), run);
   g_signal_connect(operation, "finished", G_CALLBACK(on_finished), run);
   webkit_print_operation_print(operation);

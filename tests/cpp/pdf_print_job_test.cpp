@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "scratch_folder.h"
@@ -57,11 +59,63 @@ TEST(PrintedFileProblem, OnlyANonEmptyRegularFileCounts) {
   const std::string written = folder / "a.pdf", empty = folder / "empty.pdf", missing = folder / "missing.pdf";
   std::ofstream(written) << "%PDF-1.4";
   std::ofstream{empty};
-  EXPECT_EQ(printed_file_problem(written), std::nullopt);
-  EXPECT_EQ(printed_file_problem(empty), pdf_not_written_text(empty));
-  EXPECT_EQ(printed_file_problem(missing), pdf_not_written_text(missing));
-  EXPECT_EQ(printed_file_problem(folder.path().string()), pdf_not_written_text(folder.path().string()));
+  EXPECT_EQ(printed_file_problem(written, std::nullopt), std::nullopt);
+  EXPECT_EQ(printed_file_problem(empty, std::nullopt), pdf_not_written_text(empty));
+  EXPECT_EQ(printed_file_problem(missing, std::nullopt), pdf_not_written_text(missing));
+  EXPECT_EQ(printed_file_problem(folder.path().string(), std::nullopt), pdf_not_written_text(folder.path().string()));
+  EXPECT_EQ(file_stamp(missing), std::nullopt);
+  EXPECT_EQ(file_stamp(folder.path().string()), std::nullopt);
 }
+
+// An existing PDF the user chose to overwrite, then what the printing did to it.
+struct OverwriteCase {
+  const char* name;
+  void (*print)(const std::filesystem::path& target);
+  bool printed;
+};
+
+void PrintTo(const OverwriteCase& c, std::ostream* out) { *out << c.name; }
+
+class PrintedOverExistingFile : public ::testing::TestWithParam<OverwriteCase> {};
+
+TEST_P(PrintedOverExistingFile, OnlyAChangedNonEmptyFileCounts) {
+  ScratchFolder folder;
+  const std::filesystem::path target = folder / "old.pdf";
+  std::ofstream(target) << "%PDF-1.4 the old export";
+  const auto before = file_stamp(target.string());
+  ASSERT_TRUE(before.has_value());
+  GetParam().print(target);
+  EXPECT_EQ(printed_file_problem(target.string(), before),
+            GetParam().printed ? std::nullopt : std::optional(pdf_not_written_text(target.string())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintedOverExistingFile,
+    ::testing::Values(
+        OverwriteCase{"Untouched", [](const std::filesystem::path&) {}, false},
+        OverwriteCase{"ReplacedByANewFile",
+                      [](const std::filesystem::path& target) {
+                        const auto fresh = std::filesystem::path(target).replace_extension("part");
+                        std::ofstream(fresh) << "%PDF-1.4 the old export";
+                        std::filesystem::rename(fresh, target);
+                      },
+                      true},
+        OverwriteCase{"RewrittenInPlace",
+                      [](const std::filesystem::path& target) { std::ofstream(target) << "%PDF-1.4 a new, longer export"; },
+                      true},
+        // The same length written again in place: only its times tell (set apart here, as a
+        // printing that takes any time sets them).
+        OverwriteCase{"RewrittenInPlaceSameLength",
+                      [](const std::filesystem::path& target) {
+                        std::ofstream(target) << "%PDF-1.4 the new export";
+                        std::filesystem::last_write_time(target, std::filesystem::last_write_time(target) +
+                                                                     std::chrono::seconds(1));
+                      },
+                      true},
+        OverwriteCase{"Emptied", [](const std::filesystem::path& target) { std::ofstream{target}; }, false},
+        OverwriteCase{"Removed", [](const std::filesystem::path& target) { std::filesystem::remove(target); },
+                      false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClosesAfterPrinting, OnlyTheExportWindowNeverMain) {
   EXPECT_TRUE(closes_after_printing("pdf-export"));

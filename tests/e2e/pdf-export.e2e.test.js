@@ -224,6 +224,21 @@ describe('native PDF export in the real program', () => {
     });
   }
 
+  test('exporting over an existing PDF replaces it with the new document', async () => {
+    const target = path('out/over.pdf');
+    writeFileSync(target, readFileSync(path('out/summary-light.pdf')));
+    writeFileSync(path('Replacement.md'), '# Replacement\n\nThe new words.\n');
+    await openDocument('Replacement.md', 'Replacement');
+    await forgetToasts();
+    app.answerNextDialog(target);
+    await chooseExport('pdf');
+    await toastShows('PDF 已导出');
+    const text = spawnSync('pdftotext', [target, '-'], { encoding: 'utf8' }).stdout;
+    assert.ok(text.includes('The new words.'), text);
+    assert.ok(!text.includes('Annual summary'));
+    await waitUntil(async () => (await windows()).length === 1);
+  });
+
   test('printing called from the main window writes its page and leaves the main window open', async () => {
     const target = path('out/main-window.pdf');
     assert.deepEqual(await app.invoke('print_current_window_to_pdf', { filePath: target, token: 'from-main' }),
