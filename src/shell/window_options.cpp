@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "shell/bridge_request.h"
 
@@ -72,6 +73,15 @@ class Reader {
 
 WindowOptions refused(std::string error) { return {std::nullopt, std::move(error)}; }
 
+// GTK takes sizes as int: anything not finite or past what a screen could show would not
+// convert (undefined behaviour), and is a mistake anyway.
+constexpr double kLargestSize = 32767;
+
+bool sane_size(double value) { return std::isfinite(value) && value >= 1 && value <= kLargestSize; }
+bool sane_size(const std::optional<double>& value) { return !value || sane_size(*value); }
+
+const std::string kSizeRange = "must be numbers from 1 to " + std::to_string(static_cast<int>(kLargestSize));
+
 }  // namespace
 
 std::optional<std::string> app_page_uri(std::string_view url) {
@@ -116,7 +126,10 @@ WindowOptions window_config_from_options(const nlohmann::json& options) {
   read.flag("incognito", config.incognito);
   read.flag("skipTaskbar", config.skip_taskbar);
   if (!read.error().empty()) return refused(read.error());
-  if (!(config.width > 0) || !(config.height > 0)) return refused("invalid window size: width and height must be positive");
+  if (!sane_size(config.width) || !sane_size(config.height))
+    return refused("invalid window size: width and height " + kSizeRange);
+  if (!sane_size(config.min_width) || !sane_size(config.min_height))
+    return refused("invalid window minimum size: minWidth and minHeight " + kSizeRange);
   if (!app_page_uri(config.url))
     return refused("window url `" + config.url + "` is not on the application's own origin");
   return {std::move(config), {}};

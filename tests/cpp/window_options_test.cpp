@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
 using namespace quirn::shell;
@@ -51,6 +52,9 @@ struct RefusalCase {
 };
 void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
+const std::string kSizeError = "invalid window size: width and height must be numbers from 1 to 32767";
+const std::string kMinSizeError = "invalid window minimum size: minWidth and minHeight must be numbers from 1 to 32767";
+
 class WindowOptionsRefused : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(WindowOptionsRefused, WithAClearError) {
@@ -72,8 +76,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "invalid window option `width`: expected a number"},
         RefusalCase{"visible as a number", json{{"label", "a"}, {"visible", 0}},
                     "invalid window option `visible`: expected a boolean"},
-        RefusalCase{"zero height", json{{"label", "a"}, {"height", 0}},
-                    "invalid window size: width and height must be positive"},
+        RefusalCase{"zero height", json{{"label", "a"}, {"height", 0}}, kSizeError},
+        RefusalCase{"negative width", json{{"label", "a"}, {"width", -960}}, kSizeError},
+        RefusalCase{"width under one pixel", json{{"label", "a"}, {"width", 0.5}}, kSizeError},
+        RefusalCase{"infinite width", json{{"label", "a"}, {"width", std::numeric_limits<double>::infinity()}}, kSizeError},
+        RefusalCase{"height not a number", json{{"label", "a"}, {"height", std::numeric_limits<double>::quiet_NaN()}},
+                    kSizeError},
+        RefusalCase{"height past any screen", json{{"label", "a"}, {"height", 1e12}}, kSizeError},
+        RefusalCase{"width one past the largest", json{{"label", "a"}, {"width", 32768}}, kSizeError},
+        RefusalCase{"zero minimum width", json{{"label", "a"}, {"minWidth", 0}}, kMinSizeError},
+        RefusalCase{"infinite minimum height", json{{"label", "a"}, {"minHeight", -std::numeric_limits<double>::infinity()}},
+                    kMinSizeError},
+        RefusalCase{"minimum height past any screen", json{{"label", "a"}, {"minHeight", 1e12}}, kMinSizeError},
         RefusalCase{"a web address", json{{"label", "a"}, {"url", "https://example.com/"}},
                     "window url `https://example.com/` is not on the application's own origin"},
         RefusalCase{"another host under the page's scheme", json{{"label", "a"}, {"url", "//example.com/x"}},
@@ -84,6 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "window url `javascript:alert(1)` is not on the application's own origin"},
         RefusalCase{"a local file", json{{"label", "a"}, {"url", "file:///etc/passwd"}},
                     "window url `file:///etc/passwd` is not on the application's own origin"}));
+
+TEST(WindowOptions, SizesFromOneToTheLargestAreTaken) {
+  for (const double size : {1.0, 960.5, 32767.0}) {
+    const auto read = window_config_from_options(
+        json{{"label", "a"}, {"width", size}, {"height", size}, {"minWidth", size}, {"minHeight", size}});
+    ASSERT_TRUE(read.config) << size << ": " << read.error;
+    EXPECT_EQ(read.config->width, size);
+    EXPECT_EQ(read.config->min_height, size);
+  }
+}
 
 TEST(AppPageUri, PathsAndOwnAddressesStayOnTheOrigin) {
   EXPECT_EQ(app_page_uri("pdf-export.html?token=a%3Ab"), "quirn://localhost/pdf-export.html?token=a%3Ab");
