@@ -7,11 +7,14 @@ import { fakeHtml2pdf, fromBase64, recordToasts, serveScripts, showDocument } fr
 
 const host = createFakeHost();
 // The shell's window member: windows by label, creation answered as `creation` says.
-const windows = { open: new Set(), created: [], closed: [], creation: { created: true } };
+const windows = { open: new Set(), created: [], closed: [], creation: { created: true }, made: [] };
+// The creation listeners each window made still in place.
+const listenersLeft = () => windows.made.flatMap((made) => Object.keys(made.handlers));
 host.bridge.webviewWindow = {
   WebviewWindow: class {
     constructor(label, options) {
       windows.created.push({ label, options, outcomeHeard: 'pdf-export-done' in host.listeners });
+      windows.made.push(this);
       this.handlers = {};
       const { creation } = windows;
       const report = () => {
@@ -27,9 +30,11 @@ host.bridge.webviewWindow = {
       else setTimeout(report, 0);
     }
 
+    // As the shell's own: a listener goes once its handler has run only if its listening
+    // had settled by then; the function answered takes it away.
     once(name, handler) {
       this.handlers[name] = handler;
-      return Promise.resolve(() => {});
+      return Promise.resolve(() => { delete this.handlers[name]; });
     }
   },
   getByLabel: async (label) => {
@@ -96,6 +101,7 @@ beforeEach(async () => {
   payloads = new Map();
   windows.created.length = 0;
   windows.closed.length = 0;
+  windows.made.length = 0;
   windows.open.clear();
   windows.creation = { created: true };
   writeAnswer = () => ({ content: '', name: '', size: 0 });
@@ -133,6 +139,7 @@ test('native: the payload, then the export window, listening first; the outcome 
   assert.equal(toasts.at(-1), 'PDF 已开始后台导出');
   assert.equal(viewState.pdfExportRunning, true);
   assert.equal(pdf.jobs.length, 0);
+  assert.deepEqual(listenersLeft(), [], 'both creation listeners go once the window is made');
 
   outcome({ token: 'pdf-1-other', ok: true });
   await flush();
@@ -144,6 +151,15 @@ test('native: the payload, then the export window, listening first; the outcome 
   assert.equal(viewState.pdfExportRunning, false);
   assert.equal(host.listeners['pdf-export-done'], undefined);
   assert.deepEqual(windows.closed, ['pdf-export', 'pdf-export']);
+});
+
+test('native: a window reporting its creation before the listening has settled leaves no listener either', async () => {
+  windows.creation = { created: true, after: Promise.resolve() };
+  answerDialogs('/out/Report.pdf');
+  await runPdf();
+  assert.equal(toasts.at(-1), 'PDF 已开始后台导出');
+  assert.equal(windows.made.length, 1);
+  assert.deepEqual(listenersLeft(), []);
 });
 
 test('native: failure outcomes show the error, or 未知错误 without one; no fallback', async (t) => {
@@ -283,6 +299,7 @@ test('native route cannot start: everything is cleaned up and the image-based ro
       assert.equal(host.listeners['pdf-export-done'], undefined);
       assert.equal(pdf.jobs.length, 1);
       assert.equal(dialogs().length, 2);
+      assert.deepEqual(listenersLeft(), []);
     });
   }
   host.commands.put_pdf_export_payload = put;

@@ -31,15 +31,21 @@ export async function closeExportWindow() {
 
 // Resolves once the new window exists; rejects with the shell's reason when it cannot be
 // made. Both listeners are set before the creation can report: the constructor only
-// starts it.
+// starts it. Whichever answers, both go: the other never will, and the one that did may
+// have answered before its own listening had settled.
 export function openExportWindow(token) {
   const { WebviewWindow } = bridgeMember('webviewWindow');
   const created = new WebviewWindow(EXPORT_WINDOW_LABEL, exportWindowOptions(token));
   return new Promise((resolve, reject) => {
     let answered = false;
+    let stops = [];
+    const stopListening = () => {
+      for (const stop of stops.splice(0)) if (typeof stop === 'function') stop();
+    };
     const once = (settle) => (event) => {
       if (answered) return;
       answered = true;
+      stopListening();
       settle(event);
     };
     Promise.all([
@@ -47,6 +53,9 @@ export function openExportWindow(token) {
       created.once('quirn://error', once((event) => {
         reject(new Error((event && event.payload) || 'Failed to create export window'));
       })),
-    ]).catch(reject);
+    ]).then((unlisten) => {
+      stops = unlisten;
+      if (answered) stopListening();
+    }, reject);
   });
 }
