@@ -6,7 +6,7 @@
 // payload is text any page holding the bridge could have stored, and this page holds the
 // bridge too.
 import { EXTRA_PRINT_STYLE } from './print-style.js';
-import { waitForImages } from './image-wait.js';
+import { waitForAssets } from './image-wait.js';
 import { sanitizeHtml } from '../reading/sanitize-html.js';
 
 const SETTLE_MS = 120;
@@ -16,19 +16,8 @@ function errorText(error) {
   return String(error);
 }
 
-const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
-
 export async function waitForReady(root) {
-  if (document.fonts && document.fonts.ready) {
-    try {
-      await document.fonts.ready;
-    } catch {
-      /* a font that fails is printed in its fallback */
-    }
-  }
-  await waitForImages(root);
-  await nextFrame();
-  await nextFrame();
+  await waitForAssets(root);
   await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
 }
 

@@ -11,7 +11,8 @@ import { appState } from '../shell/state.js';
 import { exportBaseName } from './base-name.js';
 import { writeBinaryFile } from './host-files.js';
 import { captureFitsCanvas, pdfCanvasScale } from './pdf-scale.js';
-import { createPdfStage, waitForAssets } from './pdf-stage.js';
+import { createPdfStage } from './pdf-stage.js';
+import { waitForAssets } from './image-wait.js';
 import { PDF_FILTERS } from './save-filters.js';
 
 const KEEP_WHOLE = ['pre', 'blockquote', 'table', 'img', '.katex-display', 'h1', 'h2', 'h3', 'h4'];

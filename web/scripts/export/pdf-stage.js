@@ -3,7 +3,6 @@
 // styles/export.css.
 import { buildExportArticle } from './export-article.js';
 import { pageTheme } from './pdf-payload.js';
-import { waitForImages } from './image-wait.js';
 
 export function createPdfStage() {
   const stage = document.createElement('div');
@@ -20,19 +19,3 @@ export function createPdfStage() {
   return { stage, shell };
 }
 
-const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
-
-// Fonts, then the images (a few seconds at most), then two frames: by then the stage has
-// been laid out with both.
-export async function waitForAssets(root) {
-  if (document.fonts && document.fonts.ready) {
-    try {
-      await document.fonts.ready;
-    } catch {
-      /* a font that fails to load is drawn in its fallback */
-    }
-  }
-  await waitForImages(root);
-  await nextFrame();
-  await nextFrame();
-}
