@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 import MarkdownIt from 'markdown-it';
 import { readGfmExamples } from './support/gfm-examples.js';
 import { limitQuoteExtent } from '../../web/scripts/reading/quote-extent.js';
-import { LONGEST_ADDRESS, boundLinkDetection, withoutLongWords } from '../../web/scripts/reading/link-detection-bounds.js';
+import { addWebAddressLinks } from '../../web/scripts/reading/web-address-links.js';
+import { LONGEST_ADDRESS, addressClue, boundLinkDetection, withoutLongWords } from '../../web/scripts/reading/link-detection-bounds.js';
 
 // A view of four lines makes every quote below run into its edge, often several times.
 function engines(setUp) {
@@ -63,4 +64,45 @@ test('addresses are linked as before, except inside words too long to be one', (
   const after = bounded.render(`${chain} then https://example.com/x`);
   assert.match(after, /<a href="https:\/\/example.com\/x">/);
   assert.equal((after.match(/<a /g) || []).length, 1);
+});
+
+test('text without a clue to an address is passed over, and the clue follows the linker', async (t) => {
+  const { plain, bounded } = engines(boundLinkDetection);
+  const cases = [
+    'no address here. Just words, a.b and example.com',
+    'HTTPS://EXAMPLE.COM/x and WWW.EXAMPLE.ORG',
+    'write to me@example.com or ftp://files.example.net',
+    'time 10:30, a ratio 1:2, mailto:a@b.c',
+    '[text](https://example.com) then https://x.y/z',
+  ];
+  for (const text of cases) {
+    await t.test(text, () => assert.equal(bounded.render(text), plain.render(text)));
+  }
+  await t.test('addresses without a scheme turn the clue off', () => {
+    for (const engine of [plain, bounded]) engine.linkify.set({ fuzzyLink: true });
+    const text = 'see example.com now';
+    assert.match(bounded.render(text), /<a href="http:\/\/example.com">/);
+    assert.equal(bounded.render(text), plain.render(text));
+  });
+  await t.test('a scheme added later is looked for', () => {
+    const tail = /\/\/[a-z.]+/y;
+    const validate = (text, pos) => {
+      tail.lastIndex = pos;
+      return tail.test(text) ? tail.lastIndex - pos : 0;
+    };
+    for (const engine of [plain, bounded]) engine.linkify.add('git+', { validate });
+    const text = 'clone git+//example.com/repo';
+    assert.match(bounded.render(text), /<a /);
+    assert.equal(bounded.render(text), plain.render(text));
+  });
+});
+
+test('the clue to an address names each scheme', () => {
+  const engine = engines((e) => {
+    addWebAddressLinks(e);
+    boundLinkDetection(e);
+  }).bounded;
+  const clue = addressClue(engine.linkify);
+  for (const text of ['a:b', 'x@y', 'WwW.']) assert.match(text, clue, text);
+  for (const text of ['www', 'a.b', 'w w w .']) assert.doesNotMatch(text, clue, text);
 });

@@ -50,11 +50,38 @@ function inLongWord(state) {
   return true;
 }
 
+// What any address the linker can find must contain: the name of one of its schemes (all
+// but "www." end in ":"), or an "@" when it links e-mail addresses. The linker's own scheme
+// search tries large Unicode classes at every character, which WebKit runs slowly: it took
+// a tenth of a 1 MB document's parse in the page, though few texts hold an address. Answers
+// null when the linker also finds addresses without a scheme (then anything may hold one).
+export function addressClue(linkify) {
+  const options = linkify.__opts__ || {};
+  if (options.fuzzyLink || options.fuzzyIP) return null;
+  const clues = new Set(options.fuzzyEmail ? ['@'] : []);
+  for (const name of Object.keys(linkify.__schemas__ || {})) {
+    clues.add(name.endsWith(':') ? ':' : name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'));
+  }
+  return new RegExp([...clues].join('|'), 'i');
+}
+
 export function boundLinkDetection(engine) {
   const { linkify } = engine;
   const test = linkify.test.bind(linkify);
   const match = linkify.match.bind(linkify);
-  linkify.test = (text) => test(withoutLongWords(text));
+  // The clue follows the linker's schemes and options as they are when it is asked.
+  let clue = null;
+  let clueFor = '';
+  const mayHoldAddress = (text) => {
+    const { fuzzyLink, fuzzyIP, fuzzyEmail } = linkify.__opts__ || {};
+    const key = `${Object.keys(linkify.__schemas__ || {}).join('\n')}|${fuzzyLink}${fuzzyIP}${fuzzyEmail}`;
+    if (key !== clueFor) {
+      clue = addressClue(linkify);
+      clueFor = key;
+    }
+    return clue === null || clue.test(text);
+  };
+  linkify.test = (text) => mayHoldAddress(text) && test(withoutLongWords(text));
   linkify.match = (text) => match(withoutLongWords(text));
   // Inside a paragraph, an address is also looked for at every "://".
   const rule = engine.inline.ruler.__rules__.find((r) => r.name === 'linkify');
