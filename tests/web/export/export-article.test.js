@@ -10,7 +10,7 @@ const page = installPage({ host });
 const { appState, viewState } = await import('../../../web/scripts/shell/state.js');
 const { runStartupSequence } = await import('../../../web/scripts/startup.js');
 const { activateFile } = await import('../../../web/scripts/documents/activation.js');
-const { switchToPreview, toggleSourceMode } = await import('../../../web/scripts/editing/view-modes.js');
+const { switchToPreview, toggleSourceMode, toggleSplitMode } = await import('../../../web/scripts/editing/view-modes.js');
 const { buildExportArticle, renderArticle, stripLivePage } = await import('../../../web/scripts/export/export-article.js');
 const { LARGE_DOCUMENT_LENGTH, renderActiveDocument } = await import('../../../web/scripts/reading/reading-area.js');
 
@@ -116,6 +116,38 @@ test('a long document still being written is exported whole, from its text; once
   assert.ok(seen((s) => !s.status && !s.counted && s.pending === 0), 'the first part alone');
   assert.ok(seen((s) => !s.counted && s.pending > 0), 'parts still coming');
   assert.ok(seen((s) => s.counted && s.pending > 0), 'all in, parts still wrapped');
+});
+
+test('in the split view the preview is copied only once its last part is in; until then the editor\'s text is rendered', async () => {
+  const text = longText();
+  const whole = renderArticle(text).textContent;
+  await open({ text });
+  toggleSplitMode();
+  const preview = byId('split-content');
+  const copied = () => {
+    preview.querySelector('h1')?.setAttribute('data-probe', 'live');
+    const article = buildExportArticle();
+    assert.equal(article.textContent, whole);
+    return article.querySelector('h1').getAttribute('data-probe') === 'live';
+  };
+  const stages = [];
+  for (let turns = 0; turns < 80 && !(stages.at(-1)?.copied); turns += 1) {
+    stages.push({ partial: preview.textContent.length < whole.length, copied: copied() });
+    page.runFrames();
+    await page.settle();
+  }
+  assert.ok(stages.some((s) => s.partial && !s.copied), 'a preview still being written is not copied');
+  assert.ok(stages.at(-1).copied, 'the written preview is copied');
+
+  // A keystroke drops the preview: until the pause has passed and it is written again, the
+  // export renders what the editor holds.
+  const area = byId('split-textarea');
+  area.value = `# Typed\n\n${text}`;
+  area.dispatchEvent(new page.window.Event('input', { bubbles: true }));
+  const article = buildExportArticle();
+  assert.equal(article.querySelector('h1').textContent, 'Typed');
+  assert.notEqual(article.querySelector('h1').getAttribute('data-probe'), 'live');
+  switchToPreview();
 });
 
 test('in the source view the article renders the unsaved text, and the record is untouched', async () => {

@@ -131,10 +131,18 @@ export function renderSplitPreview() {
   viewState.splitRenderRun += 1;
   const run = viewState.splitRenderRun;
   writePreview(preview, text, run, () => {
-    if (viewState.splitRenderRun === run) buildToc();
+    if (viewState.splitRenderRun !== run) return;
+    viewState.splitPreviewWritten = run;
+    buildToc();
   });
   byId('wc').textContent = wordCountText(text);
   documentChanged();
+}
+
+// Whether the preview shows the whole of the editor's text as last rendered: not while a
+// preview is being written, nor after a keystroke dropped one half way.
+export function splitPreviewComplete() {
+  return viewState.splitPreviewWritten === viewState.splitRenderRun;
 }
 
 // Another document is shown in the split view: the editor takes its text.

@@ -6,6 +6,7 @@ import { viewState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { renderMarkdown } from '../reading/render-markdown.js';
 import { getCurrentText } from '../editing/current-text.js';
+import { splitPreviewComplete } from '../editing/split-preview.js';
 import { readingAreaRendering } from './reading-render-watch.js';
 
 export function renderArticle(text) {
@@ -16,10 +17,11 @@ export function renderArticle(text) {
 }
 
 // The editors show no rendering of their own (source, WYSIWYG): those exports render the
-// editor's text afresh, as do those made while the reading area is still being written.
+// editor's text afresh, as do those made while the reading area or the split preview is
+// still being written (a copy then holds only the parts written so far).
 function shownArticle() {
   const mode = viewState.viewMode;
-  if (mode === 'split') return byId('split-content');
+  if (mode === 'split') return splitPreviewComplete() ? byId('split-content') : null;
   if (mode === 'source' || mode === 'wysiwyg' || readingAreaRendering()) return null;
   return byId('content')?.querySelector('.prose') || null;
 }

@@ -84,6 +84,8 @@ export function createViewState() {
     splitDocId: null,
     // Counts split previews; one written a part a frame stops when it is no longer current.
     splitRenderRun: 0,
+    // The split preview whose last part is in: until then the preview shows part of its text.
+    splitPreviewWritten: 0,
     toObs: null,
     // Count renders of the reading area and background highlighting runs; a render or run
     // whose number is no longer current stops.
