@@ -13,7 +13,7 @@
 // runs (default 1) repeats each document and prints the median; cap-seconds (default 120)
 // bounds one document: past it the row says "timeout" and a fresh program takes over;
 // name-filter (a regular expression) picks documents by name. QUIRN_BENCH_TIMELINE=1 prints
-// each document's page turns too.
+// each document's page turns too (of its first run; =all, of every run).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -301,7 +301,9 @@ try {
     const cells = timedOut ? ['timeout'] : [...figures(results), ...(error ? [` (${error})`] : [])];
     console.log(row([doc.name, size(text.length), ...cells]));
     if (!timedOut) printOtherSteps(results);
-    if (process.env.QUIRN_BENCH_TIMELINE && results[0]) printTimeline(results[0]);
+    if (results.length > 1) console.log(`${' '.repeat(COLUMNS[0][1])} totals: ${results.map((r) => ms(r.total)).join(', ')}`);
+    if (process.env.QUIRN_BENCH_TIMELINE === 'all') results.forEach(printTimeline);
+    else if (process.env.QUIRN_BENCH_TIMELINE && results[0]) printTimeline(results[0]);
   }
 } finally {
   if (app) await stopApp();
