@@ -49,12 +49,21 @@
       function () { return unlisten; },
       function () { return unlisten; });
   }
+  // The handler runs for the first event only, even one that comes before the host has
+  // answered the listen; the listener goes as soon as both have happened.
   function once(name, handler) {
+    var fired = false;
     var stop = null;
     return listen(name, function (event) {
+      if (fired) return;
+      fired = true;
       if (stop) stop();
       handler(event);
-    }).then(function (unlisten) { stop = unlisten; return unlisten; });
+    }).then(function (unlisten) {
+      stop = unlisten;
+      if (fired) unlisten();
+      return unlisten;
+    });
   }
   function deliver(name, payload) {
     var set = listeners.get(name);
