@@ -11,6 +11,7 @@ const { appState, viewState } = await import('../../../web/scripts/shell/state.j
 const { runStartupSequence } = await import('../../../web/scripts/startup.js');
 const { activateFile } = await import('../../../web/scripts/documents/activation.js');
 const { switchToPreview, toggleSourceMode, toggleSplitMode } = await import('../../../web/scripts/editing/view-modes.js');
+const { markdownEngine } = await import('../../../web/scripts/reading/markdown-renderer.js');
 const { buildExportArticle, renderArticle, stripLivePage } = await import('../../../web/scripts/export/export-article.js');
 const { LARGE_DOCUMENT_LENGTH, renderActiveDocument } = await import('../../../web/scripts/reading/reading-area.js');
 
@@ -147,6 +148,15 @@ test('in the split view the preview is copied only once its last part is in; unt
   const article = buildExportArticle();
   assert.equal(article.querySelector('h1').textContent, 'Typed');
   assert.notEqual(article.querySelector('h1').getAttribute('data-probe'), 'live');
+  switchToPreview();
+});
+
+test('a split preview showing a render error is not exported as the document', async (t) => {
+  await open({ text: '# Fine' });
+  t.mock.method(markdownEngine, 'parse', () => { throw new Error('broken'); });
+  toggleSplitMode();
+  assert.match(byId('split-content').textContent, /渲染错误：broken/);
+  assert.throws(() => buildExportArticle(), /broken/);
   switchToPreview();
 });
 

@@ -91,7 +91,8 @@ function quietScroller(box) {
   };
 }
 
-// Writes the preview; `done` runs once the last part is in. A part already shown with the
+// Writes the preview; `done(written)` runs once the last part is in (written true) or an
+// error took the preview's place (false). A part already shown with the
 // same HTML keeps its nodes: a keystroke's preview replaces the part it changed.
 function writePreview(preview, text, run, done) {
   let parts;
@@ -99,7 +100,7 @@ function writePreview(preview, text, run, done) {
     parts = renderMarkdownInParts(text, { size: PREVIEW_PART_SIZE, guessLanguagesLater: true });
   } catch (error) {
     showPreviewError(preview, error);
-    done();
+    done(false);
     return;
   }
   writePreviewParts(preview, parts, {
@@ -109,9 +110,9 @@ function writePreview(preview, text, run, done) {
     laidOut: colourLaidOutBlocks,
     onError: (error) => {
       showPreviewError(preview, error);
-      done();
+      done(false);
     },
-    done,
+    done: () => done(true),
   });
 }
 
@@ -130,9 +131,10 @@ export function renderSplitPreview() {
   }
   viewState.splitRenderRun += 1;
   const run = viewState.splitRenderRun;
-  writePreview(preview, text, run, () => {
+  writePreview(preview, text, run, (written) => {
     if (viewState.splitRenderRun !== run) return;
-    viewState.splitPreviewWritten = run;
+    // An error line is no rendering of the text: an export renders it afresh (and fails).
+    if (written) viewState.splitPreviewWritten = run;
     buildToc();
   });
   byId('wc').textContent = wordCountText(text);
