@@ -69,15 +69,26 @@ test('a document still being read shown in the split view', async (t) => {
     { name: 'read', settle: (pending) => pending.read('# Late\n\nbody\n'), text: '# Late\n\nbody\n', preview: 'Late body' },
     { name: 'reading fails', settle: (pending) => pending.fail(new Error('gone')), text: '', preview: '无法加载文件：gone' },
   ];
-  for (const row of rows) {
-    await t.test(row.name, async () => {
-      const first = record('first.md');
-      const pending = unread('late.md');
-      await openDocs(first, pending.doc);
+  const entries = [
+    { name: 'activated in the split view', enter: (first, pending) => {
       toggleSplitMode();
       page.type('split-textarea', '# first.md\n\ntyped');
       const activating = activateFile(pending.doc.id);
       assert.equal(first.text, '# first.md\n\ntyped', 'the earlier document took its text');
+      return activating;
+    } },
+    { name: 'the split view entered meanwhile', enter: (first, pending) => {
+      const activating = activateFile(pending.doc.id);
+      toggleSplitMode();
+      return activating;
+    } },
+  ];
+  for (const [row, entry] of rows.flatMap((r) => entries.map((e) => [r, e]))) {
+    await t.test(`${row.name}, ${entry.name}`, async () => {
+      const first = record('first.md');
+      const pending = unread('late.md');
+      await openDocs(first, pending.doc);
+      const activating = entry.enter(first, pending);
       assert.equal(splitArea().value, '');
       assert.ok(splitArea().readOnly);
       assert.equal(viewState.splitDocId, null);
@@ -94,7 +105,6 @@ test('a document still being read shown in the split view', async (t) => {
       assert.equal(splitArea().readOnly, !pending.doc.loaded);
       assert.equal(byId('split-content').textContent.replace(/\s+/g, ' ').trim(), row.preview);
       assert.equal(pending.doc.dirty, undefined);
-      assert.equal(first.text, '# first.md\n\ntyped');
     });
   }
 });

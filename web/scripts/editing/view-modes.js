@@ -13,7 +13,7 @@ import { openEditorText } from './current-text.js';
 import { putEditorAway } from './open-editor.js';
 import { fillSplitEditor, renderSplitPreview } from './split-preview.js';
 import { updateLineNumbers } from './line-numbers.js';
-import { releaseSplitEditor } from './split-hold.js';
+import { holdSplitEditor, releaseSplitEditor } from './split-hold.js';
 import { applySplitRatio } from './split-ratio.js';
 import { createWysiwygEditor, wysiwygEdited } from './wysiwyg-editor.js';
 
@@ -91,7 +91,11 @@ function showSplitEditor(doc) {
   hideReadingArea();
   byId('split-container')?.classList.add('on');
   updateModeButtons();
-  if (doc) {
+  if (doc && !doc.loaded) {
+    // Still being read, or unreadable: the reading area's status line stands in for the
+    // text, and the editor stays locked until the text is in.
+    holdSplitEditor(byId('content')?.innerHTML || '');
+  } else if (doc) {
     fillSplitEditor(doc);
     renderSplitPreview();
   }
