@@ -296,6 +296,8 @@ describe('native PDF export in the real program', () => {
       'error: a window with the label `pdf-export` already exists');
     assert.deepEqual(await windows(), ['main', 'pdf-export']);
     assert.deepEqual(await app.invoke('plugin:window|is_visible', { label: 'pdf-export' }), { ok: true, value: false });
+    // A window shown would stay; a count taken while the hidden one was being made may miss one.
+    await waitUntil(() => app.visibleWindowCount() === 1, { timeout: 3000 }).catch(() => {});
     assert.equal(app.visibleWindowCount(), 1, 'nothing new shows on the screen');
     // Closed and made again at once, as the export does with a window left behind.
     assert.equal(await app.execAsync(function (done) {

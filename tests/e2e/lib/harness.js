@@ -160,9 +160,19 @@ export async function startApp(options = {}) {
     return file;
   };
   app.x11 = (...args) => spawnSync('xdotool', args, { env, encoding: 'utf8' });
+  // The program's visible top-level X windows. A window made or closed while xdotool walks
+  // the tree stops it with an X error, listing what it found so far: then it is asked again.
+  const visibleWindows = () => {
+    let found = null;
+    for (let attempt = 0; attempt < 5; attempt += 1) {
+      found = app.x11('search', '--onlyvisible', '--name', '^Quirn Markdown Reader$');
+      if (!/X Error/.test(found.stderr || '')) break;
+    }
+    return found.stdout.trim().split('\n').filter(Boolean);
+  };
   // The program's top-level X window (the largest of its windows).
   app.windowId = () => {
-    const ids = app.x11('search', '--onlyvisible', '--name', '^Quirn Markdown Reader$').stdout.trim().split('\n').filter(Boolean);
+    const ids = visibleWindows();
     return ids[ids.length - 1];
   };
   app.geometry = () => {
@@ -189,8 +199,7 @@ export async function startApp(options = {}) {
   app.grab = ({ x, y, width, height }) => spawnSync('python3', ['-c', GRAB_PIXELS, ...[x, y, width, height].map(String)], {
     env, maxBuffer: 64 << 20,
   }).stdout;
-  app.visibleWindowCount = () =>
-    app.x11('search', '--onlyvisible', '--name', '^Quirn Markdown Reader$').stdout.trim().split('\n').filter(Boolean).length;
+  app.visibleWindowCount = () => visibleWindows().length;
   app.openedInBrowser = () => (existsSync(browserLog) ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean) : []);
   // Answers the next native open/save dialog with `answer` (a path, a list, or null).
   app.answerNextDialog = (answer) => writeFileSync(env.QUIRN_DIALOG_STANDIN, JSON.stringify(answer));
