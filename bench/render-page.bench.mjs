@@ -223,7 +223,7 @@ const COLUMNS = [
   ['outline', 8], ['longest task', 12],
 ];
 const row = (cells) => cells.map((c, i) => (i === 0 ? String(c).padEnd(COLUMNS[i][1]) : String(c).padStart(COLUMNS[i]?.[1] || 0))).join(' ');
-const ms = (v) => (v === undefined ? '-' : v.toFixed(v >= 100 ? 0 : 1));
+const ms = (v) => (v === undefined || v === null ? '-' : v.toFixed(v >= 100 ? 0 : 1));
 const size = (n) => (n >= 1e6 ? `${(n / 1e6).toFixed(1)} MB` : `${(n / 1e3).toFixed(0)} KB`);
 
 function figures(results) {
