@@ -194,16 +194,21 @@ test('native: a second command while one runs only says so', async () => {
   assert.equal(pdf.jobs.length, 0);
 });
 
+// Starts a native export (timers mocked) whose window never reports; answers its token.
+async function startUnansweredExport() {
+  answerDialogs('/out/Report.pdf');
+  windows.creation = {};
+  exportPdf();
+  await flush();
+  mock.timers.tick(0);
+  await flush();
+  return commands('put_pdf_export_payload')[0].token;
+}
+
 test('native: without an outcome the time-out takes the payload back, closes the window and says so', async () => {
   mock.timers.enable({ apis: ['setTimeout'] });
   try {
-    answerDialogs('/out/Report.pdf');
-    windows.creation = {}; // the window never reports
-    exportPdf();
-    await flush();
-    mock.timers.tick(0);
-    await flush();
-    const { token } = commands('put_pdf_export_payload')[0];
+    const token = await startUnansweredExport();
     assert.equal(viewState.pdfExportRunning, true);
     windows.open.add('pdf-export');
     mock.timers.tick(PDF_EXPORT_TIMEOUT_MS);
@@ -226,13 +231,7 @@ test('native: an outcome while the time-out takes the payload back is not a seco
   mock.timers.enable({ apis: ['setTimeout'] });
   const take = host.commands.take_pdf_export_payload;
   try {
-    answerDialogs('/out/Report.pdf');
-    windows.creation = {}; // the window never reports
-    exportPdf();
-    await flush();
-    mock.timers.tick(0);
-    await flush();
-    const { token } = commands('put_pdf_export_payload')[0];
+    const token = await startUnansweredExport();
     const hear = host.listeners['pdf-export-done'];
     let giveBack;
     host.commands.take_pdf_export_payload = () => new Promise((resolve) => { giveBack = resolve; });
