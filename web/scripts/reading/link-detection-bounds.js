@@ -69,18 +69,17 @@ export function boundLinkDetection(engine) {
   const { linkify } = engine;
   const test = linkify.test.bind(linkify);
   const match = linkify.match.bind(linkify);
-  // The clue follows the linker's schemes and options as they are when it is asked.
-  let clue = null;
-  let clueFor = '';
-  const mayHoldAddress = (text) => {
-    const { fuzzyLink, fuzzyIP, fuzzyEmail } = linkify.__opts__ || {};
-    const key = `${Object.keys(linkify.__schemas__ || {}).join('\n')}|${fuzzyLink}${fuzzyIP}${fuzzyEmail}`;
-    if (key !== clueFor) {
+  // The clue is made again whenever the linker's schemes or options change.
+  let clue = addressClue(linkify);
+  for (const name of ['add', 'set']) {
+    const change = linkify[name].bind(linkify);
+    linkify[name] = (...args) => {
+      const result = change(...args);
       clue = addressClue(linkify);
-      clueFor = key;
-    }
-    return clue === null || clue.test(text);
-  };
+      return result;
+    };
+  }
+  const mayHoldAddress = (text) => clue === null || clue.test(text);
   linkify.test = (text) => mayHoldAddress(text) && test(withoutLongWords(text));
   linkify.match = (text) => match(withoutLongWords(text));
   // Inside a paragraph, an address is also looked for at every "://".
