@@ -31,8 +31,8 @@ export async function closeExportWindow() {
 
 // Resolves once the new window exists; rejects with the shell's reason when it cannot be
 // made. Both listeners are set before the creation can report: the constructor only
-// starts it. Whichever answers, both go: the other never will, and the one that did may
-// have answered before its own listening had settled.
+// starts it. Whichever answers, the other goes too: it never will answer (once the
+// listening has settled, when the answer came before).
 export function openExportWindow(token) {
   const { WebviewWindow } = bridgeMember('webviewWindow');
   const created = new WebviewWindow(EXPORT_WINDOW_LABEL, exportWindowOptions(token));
