@@ -36,8 +36,10 @@ export function unwrapPendingPart(part, scroller) {
   const edge = () => (next ? next.getBoundingClientRect().top : article.getBoundingClientRect().bottom);
   const above = scroller && part.getBoundingClientRect().bottom <= scroller.getBoundingClientRect().top;
   const before = above ? edge() : 0;
-  const range = document.createRange();
-  range.selectNodeContents(part);
-  part.replaceWith(range.extractContents());
+  // Moved through a fragment, not a Range: a live Range stays in the document until it is
+  // collected, and the engine then counts siblings for it on every later insertion.
+  const blocks = document.createDocumentFragment();
+  while (part.firstChild) blocks.append(part.firstChild);
+  part.replaceWith(blocks);
   if (above) scroller.scrollTop += edge() - before;
 }
