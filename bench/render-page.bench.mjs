@@ -3,8 +3,9 @@
 // opens one while the program runs (a later start of the program with the path), and the
 // page reports: the time from the hand-over to the whole article being shown (a large
 // document comes a part a frame; the word count comes with its last part) and painted, to
-// its first part, the last frame's own time, the page's own "render:*" steps from its performance timeline, and the longest
-// time the page could not answer (the longest gap between timer and frame ticks). Prints
+// its first part, the last frame's own time, the time until no part waits to be laid out, the
+// page's own "render:*" steps from its performance timeline, and the longest time the page
+// could not answer until then (the longest gap between timer and frame ticks). Prints
 // figures; asserts nothing.
 //
 // Run it after building (it needs Xvfb, openbox and WebKitWebDriver, like the end-to-end
@@ -48,7 +49,7 @@ function installProbe(done) {
   const probe = window.__renderProbe = { armed: false, lastTick: performance.now(), entries: [] };
   const tick = () => {
     const now = performance.now();
-    if (probe.armed && probe.paintedAt === undefined) probe.longest = Math.max(probe.longest, now - probe.lastTick);
+    if (probe.armed && probe.settledAt === undefined) probe.longest = Math.max(probe.longest, now - probe.lastTick);
     probe.lastTick = now;
   };
   const timerLoop = () => { tick(); setTimeout(timerLoop, 0); };
@@ -97,7 +98,13 @@ function installProbe(done) {
     requestAnimationFrame(() => setTimeout(() => {
       probe.paintedAt = performance.now();
       if (probe.observer) keep(probe.observer.takeRecords());
+      settle();
     }, 0));
+  }
+  // A large document's parts are then laid out one a frame: settled once none waits.
+  function settle() {
+    if (content.querySelector('.pending-part')) requestAnimationFrame(() => setTimeout(settle, 0));
+    else probe.settledAt = performance.now();
   }
 
   window.__QUIRN__.event.listen('open-file-from-args', () => {
@@ -111,14 +118,15 @@ function armProbe() {
   Object.assign(probe, {
     armed: true, entries: [], longest: 0, lastTick: performance.now(),
     fontsAtArm: document.fonts ? document.fonts.status : '-',
-    eventAt: undefined, placeholderAt: undefined, firstAt: undefined, shownAt: undefined, paintedAt: undefined, error: undefined,
+    eventAt: undefined, placeholderAt: undefined, firstAt: undefined, shownAt: undefined, paintedAt: undefined,
+    settledAt: undefined, error: undefined,
   });
   return navigator.userAgent;
 }
 
 function readProbe() {
   const p = window.__renderProbe;
-  if (p.paintedAt === undefined) return { done: false };
+  if (p.settledAt === undefined) return { done: false };
   p.armed = false;
   // Without an observer, the timeline itself (complete unless the page cleared it).
   const entries = p.observer ? p.entries
@@ -136,6 +144,7 @@ function readProbe() {
     done: true,
     timeline,
     total: p.paintedAt - p.eventAt,
+    settled: p.settledAt - p.eventAt,
     firstPart: p.firstAt - p.eventAt,
     placeholder: p.placeholderAt === undefined ? undefined : p.placeholderAt - p.eventAt,
     fontsAtArm: p.fontsAtArm,
@@ -218,7 +227,7 @@ function median(values) {
 }
 
 const COLUMNS = [
-  ['document', 26], ['size', 9], ['total', 9], ['1st part', 9], ['last frame', 10], ['extract-math', 12], ['parse', 9],
+  ['document', 26], ['size', 9], ['total', 9], ['settled', 9], ['1st part', 9], ['last frame', 10], ['extract-math', 12], ['parse', 9],
   ['parse-hl', 9], ['highlight', 9], ['math', 8], ['images', 8], ['sanitize', 9], ['insert', 8],
   ['outline', 8], ['longest task', 12],
 ];
@@ -234,7 +243,7 @@ function figures(results) {
   const step = (name) => of((r) => r.steps[name]);
   const parse = step('parse');
   return [
-    ms(of((r) => r.total)), ms(of((r) => r.firstPart)), ms(of((r) => r.firstFrame)), ms(step('extract-math')), ms(parse),
+    ms(of((r) => r.total)), ms(of((r) => r.settled)), ms(of((r) => r.firstPart)), ms(of((r) => r.firstFrame)), ms(step('extract-math')), ms(parse),
     ms(parse === undefined ? undefined : of((r) => (r.steps.parse || 0) - (r.steps.highlight || 0))),
     ms(step('highlight')), ms(step('math')), ms(step('images')), ms(step('sanitize')), ms(step('insert')),
     ms(step('outline')), ms(of((r) => r.longest)),
@@ -279,8 +288,9 @@ try {
   console.log(`Rendering in the program's web view: ${programPath}`);
   console.log(`${userAgent}`);
   console.log(`median of ${runs} run(s) per document, cap ${capMs / 1000} s; times in ms, from the hand-over of the path`);
-  console.log('to the first frame painted with the whole article (1st part: to the first part shown; last frame:\n'
-    + 'that frame alone); parse-hl is parse without highlighting\n');
+  console.log('to the first frame painted with the whole article (settled: until no part waits to be laid out;\n'
+    + '1st part: to the first part shown; last frame: that frame alone); parse-hl is parse without highlighting;\n'
+    + 'longest task: the longest time the page could not answer, until settled\n');
   console.log(row(COLUMNS.map(([name]) => name)));
   for (const doc of documents) {
     const text = doc.make();
