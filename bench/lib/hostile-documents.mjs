@@ -56,6 +56,9 @@ export const HOSTILE_DOCUMENTS = [
   { name: '"_a " x 50,000', make: () => '_a '.repeat(50_000) },
   { name: '"`" runs 1-40', make: () => fill(150_000, (i) => `${'`'.repeat(1 + (i % 40))}a `) },
   { name: '">" nesting x 1,500', make: () => fill(150_000, () => `${'>'.repeat(1500)} quote`, '\n') },
+  { name: '">" 100 deep, 1,400 lines', make: () => `${'>'.repeat(100)} quote\n`.repeat(1_400) },
+  // Each quote one level deeper, a lazy line after each: 300 levels, three times.
+  { name: '">" stairs, lazy lines', make: () => Array.from({ length: 300 }, (_, i) => `${'>'.repeat(i)} q\nlazy`).join('\n').repeat(3) },
   { name: '"<a " x 50,000', make: () => '<a '.repeat(50_000) },
   { name: '"[a](" x 37,500', make: () => '[a]('.repeat(37_500) },
   { name: '"|" table 300 columns', make: () => {

@@ -6,7 +6,7 @@ import { limitQuoteExtent } from '../../web/scripts/reading/quote-extent.js';
 import { addWebAddressLinks } from '../../web/scripts/reading/web-address-links.js';
 import { LONGEST_ADDRESS, addressClue, boundLinkDetection, withoutLongWords } from '../../web/scripts/reading/link-detection-bounds.js';
 
-// A view of four lines makes every quote below run into its edge, often several times.
+// A view of four lines makes most quotes below run into its edge, at several levels.
 function engines(setUp) {
   const plain = new MarkdownIt({ html: true, linkify: true });
   const bounded = new MarkdownIt({ html: true, linkify: true });
@@ -25,6 +25,10 @@ const QUOTES = {
   'link definitions inside': `> [a]: /u\n${'> text\n'.repeat(10)}\n[a]`,
   'a setext heading after many lines': `${'> text\n'.repeat(10)}> ---`,
   'a table': `> | a | b |\n> |---|---|\n${'> | 1 | 2 |\n'.repeat(12)}`,
+  'quotes deepening, each with a lazy line': Array.from({ length: 30 }, (_, i) => `${'>'.repeat(i)} q\nlazy`).join('\n'),
+  'quotes growing shallower': Array.from({ length: 30 }, (_, i) => `${'>'.repeat(30 - i)} q`).join('\n'),
+  'quoted fences in a quote after a lazy line': `> p\nlazy\n${'> > ```\n> a\n'.repeat(20)}`,
+  'open fences deep in quotes, lazy lines between': `${'>'.repeat(6)} \`\`\`\nlazy\n`.repeat(20),
 };
 
 test('quotes parsed with a limited view come out as with the whole document', async (t) => {

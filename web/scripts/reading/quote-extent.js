@@ -2,28 +2,54 @@
 // document where short quotes and plain lines alternate, each quote reads to the end of the
 // document, so the whole parse grows with the square of its length. The quote's own content
 // usually stops long before (an open code fence ends at the first lazy line). So a quote is
-// parsed with a limited view of the lines after it, and again with a wider one only when
-// its content reached the edge of that view; what it makes is the same either way.
+// first parsed with a limited view of the lines after it, and again with all of them only
+// when its content reached the edge of that view; what it makes is the same either way.
 
-const FIRST_VIEW = 256;
+const FIRST_VIEW = 16;
+// A quote is tried with the view only when the lines past it are this many times more than
+// the view and the quote's own lines: a try that fails then costs a fraction of the parse
+// that follows it.
 const GROWTH = 4;
 // The content rules read at most this far past the last line they take.
 const LOOKAHEAD = 2;
+
+const TRYING = Symbol('a quote is being tried with a limited view');
+
+// A line opening with ">" (not outdented) is the quote's whatever precedes it; only the lazy
+// lines after such lines are read ahead through, so the view starts where they stop.
+function quoteLinesEnd(state, startLine, endLine) {
+  let line = startLine + 1;
+  while (line < endLine && state.sCount[line] >= state.blkIndent) {
+    const pos = state.bMarks[line] + state.tShift[line];
+    if (pos >= state.eMarks[line] || state.src.charCodeAt(pos) !== 0x3e /* > */) break;
+    line += 1;
+  }
+  return line;
+}
 
 export function limitQuoteExtent(engine, firstView = FIRST_VIEW) {
   const rule = engine.block.ruler.__rules__.find((r) => r.name === 'blockquote');
   const parseQuote = rule.fn;
   engine.block.ruler.at('blockquote', (state, startLine, endLine, silent) => {
-    if (silent) return parseQuote(state, startLine, endLine, true);
-    for (let view = firstView; ; view *= GROWTH) {
-      const end = startLine + view;
-      if (end >= endLine) return parseQuote(state, startLine, endLine, false);
-      const tokenCount = state.tokens.length;
-      if (!parseQuote(state, startLine, end, false)) return false;
-      if (state.line < end - LOOKAHEAD) return true;
-      // The content ran to the edge of the view: undo and look further.
-      state.tokens.length = tokenCount;
-      state.line = startLine;
+    // Quotes inside a quote being tried are bounded by its view already. Trying them too
+    // would parse every level again for each level around it.
+    if (silent || state[TRYING]) return parseQuote(state, startLine, endLine, silent);
+    const from = quoteLinesEnd(state, startLine, endLine);
+    const end = from + firstView;
+    if (endLine - from <= GROWTH * Math.max(firstView, from - startLine)) return parseQuote(state, startLine, endLine, false);
+    const tokenCount = state.tokens.length;
+    let parsed;
+    state[TRYING] = true;
+    try {
+      parsed = parseQuote(state, startLine, end, false);
+    } finally {
+      state[TRYING] = false;
     }
+    if (!parsed) return false;
+    if (state.line < end - LOOKAHEAD) return true;
+    // The content ran to the edge of the view: undo and read all the lines.
+    state.tokens.length = tokenCount;
+    state.line = startLine;
+    return parseQuote(state, startLine, endLine, false);
   }, { alt: rule.alt });
 }
