@@ -15,7 +15,7 @@ const ERROR_SPAN = '<span class="katex-error"';
 export function typesetFormula(source, display) {
   let html;
   try {
-    html = katex.renderToString(source, { displayMode: display, throwOnError: false, trust: true });
+    html = katex.renderToString(source, { displayMode: display, throwOnError: false, trust: true, strict: 'ignore' });
   } catch {
     return `<code style="color:var(--red)">${escapeHtml(source)}</code>`;
   }
