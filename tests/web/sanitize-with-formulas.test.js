@@ -10,10 +10,10 @@ import { appState } from '../../web/scripts/shell/state.js';
 import { renderMarkdownInParts, renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
 import { extractMath } from '../../web/scripts/reading/extract-math.js';
 import { parseMarkdown } from '../../web/scripts/reading/markdown-renderer.js';
-import { formulaSet } from '../../web/scripts/reading/render-math.js';
+import { formulaSet, typesetFormula } from '../../web/scripts/reading/render-math.js';
 import { resolveImageAssets } from '../../web/scripts/reading/resolve-image-assets.js';
 import { sanitizeHtmlToFragment } from '../../web/scripts/reading/sanitize-html.js';
-import { formulaNodes, putFormulasBack, sanitizeHoldingFormulas } from '../../web/scripts/reading/sanitize-with-formulas.js';
+import { formulaNodes, putFormulasBack, sanitizeFormulasTogether, sanitizeHoldingFormulas } from '../../web/scripts/reading/sanitize-with-formulas.js';
 
 installReadingDom();
 
@@ -105,4 +105,26 @@ test('a generated document of every kind of block comes out the same written in 
   const parts = partsFragment(text);
   assert.ok(parts.querySelectorAll('.katex').length > 10);
   assert.ok(canonicalHtml(parts.innerHTML) === canonicalHtml(renderMarkdown(text)));
+});
+
+test('formulas sanitised together give each formula\'s own nodes, or give up', async (t) => {
+  const own = (html) => holding(sanitizeHtmlToFragment(html));
+  await t.test('typeset formulas: inline, display, broken, with a link', () => {
+    const htmls = [typesetFormula('x^2', false), typesetFormula('\\frac{1}{2}', true), typesetFormula('\\frac{1}{', false),
+      typesetFormula('\\href{javascript:alert(1)}{y}', false), typesetFormula('x^2', false)];
+    const together = sanitizeFormulasTogether(htmls);
+    assert.ok(together);
+    together.forEach((fragment, i) => assert.ok(holding(fragment).isEqualNode(own(htmls[i])), htmls[i]));
+  });
+  // [name, formulas' HTML]: one of them would change the nodes of the next if sanitised side by side.
+  const leaking = [
+    ['an element left open', ['<span><div>a</span>', '<span>b</span>']],
+    ['a formatting element reopened', ['<span><b>a</span>', '<span>b</span>']],
+    ['a span left open', ['<span>a', '<span>b</span>']],
+    ['not a span', ['<span>a</span>', '<i>b</i>']],
+    ['text between', ['<span>a</span>c', '<span>b</span>']],
+  ];
+  for (const [name, htmls] of leaking) {
+    await t.test(name, () => assert.equal(sanitizeFormulasTogether(htmls), null));
+  }
 });

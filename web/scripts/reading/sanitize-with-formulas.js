@@ -34,20 +34,48 @@ function placeIsPlain(token, hasLink) {
   return true;
 }
 
+function isSpanElement(node) {
+  return node.nodeType === 1 && node.namespaceURI === HTML_NAMESPACE && node.localName === 'span';
+}
+
+// Formulas' HTML (each one <span> of KaTeX's) sanitised in one pass, answering each one's
+// nodes; null unless the pass gave exactly one top-level <span> per formula. Each call costs
+// the sanitiser a fresh document and configuration, as much as a small formula's own walk.
+// Side by side, a formula could only change another's nodes by leaving an element open or
+// a formatting element to be reopened, and either shows in the top-level count or kinds.
+export function sanitizeFormulasTogether(htmls) {
+  const together = sanitizeHtmlToFragment(htmls.join(''));
+  const nodes = [...together.childNodes];
+  if (nodes.length !== htmls.length || !nodes.every(isSpanElement)) return null;
+  return nodes.map((node) => {
+    const fragment = node.ownerDocument.createDocumentFragment();
+    fragment.append(node);
+    return fragment;
+  });
+}
+
 // One formula's sanitised nodes, made once per render and copied for each use.
+// `prepare(placeholders)` makes those not made yet in one pass where it can.
 export function formulaNodes(formulas) {
   const made = new Map();
-  return (placeholder) => {
-    const html = formulas.outputFor(placeholder);
-    let entry = made.get(html);
-    if (!entry) {
-      const fragment = sanitizeHtmlToFragment(resolveImageAssets(html));
-      // A link is judged by KaTeX's markup: the parser rearranges links before anything is sanitised.
-      entry = { fragment, isOneSpan: html.startsWith('<span'), hasLink: /<a[\s>]/i.test(html) };
-      made.set(html, entry);
-    }
-    return entry;
+  const keep = (html, fragment) => {
+    // A link is judged by KaTeX's markup: the parser rearranges links before anything is sanitised.
+    const nodes = { fragment, isOneSpan: html.startsWith('<span'), hasLink: /<a[\s>]/i.test(html) };
+    made.set(html, nodes);
+    return nodes;
   };
+  const nodesFor = (placeholder) => {
+    const html = formulas.outputFor(placeholder);
+    return made.get(html) || keep(html, sanitizeHtmlToFragment(resolveImageAssets(html)));
+  };
+  nodesFor.prepare = (placeholders) => {
+    const htmls = [...new Set(placeholders.map((p) => formulas.outputFor(p)))]
+      .filter((html) => !made.has(html) && html.startsWith('<span'));
+    if (htmls.length < 2) return;
+    const fragments = sanitizeFormulasTogether(htmls.map(resolveImageAssets));
+    if (fragments) htmls.forEach((html, i) => keep(html, fragments[i]));
+  };
+  return nodesFor;
 }
 
 // The part's HTML sanitised with a token for each formula: { fragment, placed }, placed
@@ -83,6 +111,7 @@ function tokensInPlace(fragment, placed, nodesFor) {
 // the nodes of sanitising with them in place.
 export function putFormulasBack({ fragment, placed }, nodesFor) {
   if (placed.length === 0) return fragment;
+  nodesFor.prepare?.(placed);
   const tokens = tokensInPlace(fragment, placed, nodesFor);
   if (!tokens) return null;
   tokens.forEach((token, index) => token.replaceWith(nodesFor(placed[index]).fragment.cloneNode(true)));
