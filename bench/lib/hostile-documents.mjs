@@ -59,6 +59,8 @@ export const HOSTILE_DOCUMENTS = [
   { name: '">" 100 deep, 1,400 lines', make: () => `${'>'.repeat(100)} quote\n`.repeat(1_400) },
   // Each quote one level deeper, a lazy line after each: 300 levels, three times.
   { name: '">" stairs, lazy lines', make: () => Array.from({ length: 300 }, (_, i) => `${'>'.repeat(i)} q\nlazy`).join('\n').repeat(3) },
+  // 540 quotes, each one level shallower than the one before, then plain lines.
+  { name: '">" stairs down, plain after', make: () => `${Array.from({ length: 540 }, (_, i) => `${'>'.repeat(540 - i)} x`).join('\n')}\n${'y\n'.repeat(2700)}` },
   { name: '"<a " x 50,000', make: () => '<a '.repeat(50_000) },
   { name: '"[a](" x 37,500', make: () => '[a]('.repeat(37_500) },
   { name: '"|" table 300 columns', make: () => {

@@ -28,6 +28,8 @@ const QUOTES = {
   'quotes deepening, each with a lazy line': Array.from({ length: 30 }, (_, i) => `${'>'.repeat(i)} q\nlazy`).join('\n'),
   'quotes growing shallower': Array.from({ length: 30 }, (_, i) => `${'>'.repeat(30 - i)} q`).join('\n'),
   'quoted fences in a quote after a lazy line': `> p\nlazy\n${'> > ```\n> a\n'.repeat(20)}`,
+  'a link definition whose title runs past the view': `> [a]: /u\n"t\n${'x\n'.repeat(6)}> t"\n\n[a]\n${'\ny\n'.repeat(20)}`,
+  'quotes growing shallower, then lazy lines': `${Array.from({ length: 12 }, (_, i) => `${'>'.repeat(12 - i)} x`).join('\n')}\n${'y\n'.repeat(60)}`,
   'open fences deep in quotes, lazy lines between': `${'>'.repeat(6)} \`\`\`\nlazy\n`.repeat(20),
 };
 

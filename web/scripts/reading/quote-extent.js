@@ -14,6 +14,10 @@ const GROWTH = 4;
 const LOOKAHEAD = 2;
 
 const TRYING = Symbol('a quote is being tried with a limited view');
+const REREAD = Symbol('quotes around being read again in full after a failed try');
+// Quotes inside that many quotes read again in full are not tried: each failed try parses the
+// levels inside it once more, and in a deep stair of quotes every level would fail its own.
+const REREADS_AROUND = 3;
 
 // A line opening with ">" (not outdented) is the quote's whatever precedes it; only the lazy
 // lines after such lines are read ahead through, so the view starts where they stop.
@@ -27,29 +31,50 @@ function quoteLinesEnd(state, startLine, endLine) {
   return line;
 }
 
+// A link definition reads lazy lines on, past the view's edge: one read in a try may have
+// been cut there (its title dropped, yet the definition kept, and the first one read wins).
+// A try that read any is therefore undone with its definitions, which went to a layer over
+// the document's own. Answers whether the try stands: its content stopped inside the view.
+function tryQuote(state, parse) {
+  const { env } = state;
+  const before = env.references;
+  const layer = Object.create(before ?? null);
+  env.references = layer;
+  state[TRYING] = true;
+  try {
+    return parse() && Object.keys(layer).length === 0;
+  } finally {
+    state[TRYING] = false;
+    env.references = before;
+  }
+}
+
 export function limitQuoteExtent(engine, firstView = FIRST_VIEW) {
   const rule = engine.block.ruler.__rules__.find((r) => r.name === 'blockquote');
   const parseQuote = rule.fn;
   engine.block.ruler.at('blockquote', (state, startLine, endLine, silent) => {
     // Quotes inside a quote being tried are bounded by its view already. Trying them too
     // would parse every level again for each level around it.
-    if (silent || state[TRYING]) return parseQuote(state, startLine, endLine, silent);
+    if (silent || state[TRYING] || (state[REREAD] ?? 0) >= REREADS_AROUND) return parseQuote(state, startLine, endLine, silent);
     const from = quoteLinesEnd(state, startLine, endLine);
     const end = from + firstView;
     if (endLine - from <= GROWTH * Math.max(firstView, from - startLine)) return parseQuote(state, startLine, endLine, false);
     const tokenCount = state.tokens.length;
-    let parsed;
-    state[TRYING] = true;
-    try {
-      parsed = parseQuote(state, startLine, end, false);
-    } finally {
-      state[TRYING] = false;
-    }
-    if (!parsed) return false;
-    if (state.line < end - LOOKAHEAD) return true;
+    let isQuote = true;
+    const stands = tryQuote(state, () => {
+      isQuote = parseQuote(state, startLine, end, false);
+      return isQuote && state.line < end - LOOKAHEAD;
+    });
+    if (!isQuote) return false;
+    if (stands) return true;
     // The content ran to the edge of the view: undo and read all the lines.
     state.tokens.length = tokenCount;
     state.line = startLine;
-    return parseQuote(state, startLine, endLine, false);
+    state[REREAD] = (state[REREAD] ?? 0) + 1;
+    try {
+      return parseQuote(state, startLine, endLine, false);
+    } finally {
+      state[REREAD] -= 1;
+    }
   }, { alt: rule.alt });
 }
