@@ -41,8 +41,10 @@ function isSpanElement(node) {
 // Formulas' HTML (each one <span> of KaTeX's) sanitised in one pass, answering each one's
 // nodes; null unless the pass gave exactly one top-level <span> per formula. Each call costs
 // the sanitiser a fresh document and configuration, as much as a small formula's own walk.
-// Side by side, a formula could only change another's nodes by leaving an element open or
-// a formatting element to be reopened, and either shows in the top-level count or kinds.
+// Side by side, a formula changes another's nodes only if it leaves an element open or a
+// formatting element to be reopened. KaTeX's output closes every element it opens; the check
+// guards against that changing, though output that opens as many spans as a neighbour
+// closes would pass it (what comes out is sanitised either way).
 export function sanitizeFormulasTogether(htmls) {
   const together = sanitizeHtmlToFragment(htmls.join(''));
   const nodes = [...together.childNodes];
