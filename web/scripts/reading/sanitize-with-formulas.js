@@ -34,6 +34,11 @@ function placeIsPlain(token, hasLink) {
   return true;
 }
 
+// KaTeX's output for a formula is one <span>, except where typesetting threw.
+function isOneSpan(html) {
+  return html.startsWith('<span');
+}
+
 function isSpanElement(node) {
   return node.nodeType === 1 && node.namespaceURI === HTML_NAMESPACE && node.localName === 'span';
 }
@@ -62,7 +67,7 @@ export function formulaNodes(formulas) {
   const made = new Map();
   const keep = (html, fragment) => {
     // A link is judged by KaTeX's markup: the parser rearranges links before anything is sanitised.
-    const nodes = { fragment, isOneSpan: html.startsWith('<span'), hasLink: /<a[\s>]/i.test(html) };
+    const nodes = { fragment, isOneSpan: isOneSpan(html), hasLink: /<a[\s>]/i.test(html) };
     made.set(html, nodes);
     return nodes;
   };
@@ -72,7 +77,7 @@ export function formulaNodes(formulas) {
   };
   nodesFor.prepare = (placeholders) => {
     const htmls = [...new Set(placeholders.map((p) => formulas.outputFor(p)))]
-      .filter((html) => !made.has(html) && html.startsWith('<span'));
+      .filter((html) => !made.has(html) && isOneSpan(html));
     if (htmls.length < 2) return;
     const fragments = sanitizeFormulasTogether(htmls.map(resolveImageAssets));
     if (fragments) htmls.forEach((html, i) => keep(html, fragments[i]));
@@ -113,7 +118,7 @@ function tokensInPlace(fragment, placed, nodesFor) {
 // the nodes of sanitising with them in place.
 export function putFormulasBack({ fragment, placed }, nodesFor) {
   if (placed.length === 0) return fragment;
-  nodesFor.prepare?.(placed);
+  nodesFor.prepare(placed);
   const tokens = tokensInPlace(fragment, placed, nodesFor);
   if (!tokens) return null;
   tokens.forEach((token, index) => token.replaceWith(nodesFor(placed[index]).fragment.cloneNode(true)));
