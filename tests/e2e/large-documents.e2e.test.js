@@ -113,6 +113,25 @@ describe('large and hostile documents in the real window', () => {
       lastEntryIsLastHeading: true,
     });
 
+    // Parts past the first wait unstyled. Scrolled to the end, the last block is laid out
+    // as its part nears the screen, ahead of the parts above it.
+    const held = await app.exec(() => document.querySelectorAll('#content article > .pending-part.held').length);
+    assert.ok(held > 0, 'parts wait unstyled once the count is set');
+    await app.exec(() => {
+      const read = document.getElementById('read');
+      read.scrollTop = read.scrollHeight;
+    });
+    const atEnd = await waitFor(app, () => {
+      const last = document.querySelector('#content > article.prose').lastElementChild;
+      const box = (last.classList.contains('pending-part') ? last.lastElementChild : last).getBoundingClientRect();
+      const read = document.getElementById('read').getBoundingClientRect();
+      return box.height > 0 && {
+        heldAbove: document.querySelectorAll('#content article > .pending-part.held').length > 0,
+        onScreen: box.bottom > read.top && box.top < read.bottom,
+      };
+    }, { timeout: 20000 });
+    assert.deepEqual(atEnd, { heldAbove: true, onScreen: true });
+
     // Blocks without a language label are coloured afterwards, all of them in the end.
     const coloured = await waitFor(app, () => {
       const states = [...document.querySelectorAll('#content pre')]

@@ -122,6 +122,56 @@ test('a large document is written a part a frame, then outline and count follow'
   assert.ok(canonicalHtml(article.innerHTML) === canonicalHtml(whole.innerHTML), 'the article written at once');
 });
 
+// Writes a large document until its count is set; answers its article and the observer
+// that lets held parts go near the screen.
+async function writtenLarge(title) {
+  const doc = largeDocument(title);
+  appState.active = doc.id;
+  renderActiveDocument(doc);
+  page.runFrame();
+  page.runFrame();
+  for (let turns = 0; turns < 200 && !byId('wc').textContent; turns += 1) await nextPart();
+  const nearScreen = page.observers.find((o) => o.options?.root === byId('read') && o.options.rootMargin === '100% 0px');
+  return { article: byId('content').querySelector('article'), nearScreen };
+}
+
+test('parts past the first wait unstyled until they near the screen, are measured or are laid out', async () => {
+  const { article, nearScreen } = await writtenLarge('Held');
+  const held = () => [...article.querySelectorAll(':scope > .pending-part.held')];
+  const parts = held();
+  assert.ok(parts.length >= 2, 'every part past the first is held');
+  assert.deepEqual(nearScreen.targets, parts, 'and watched');
+  assert.ok(parts.every((part) => /^\d+px$/.test(part.style.getPropertyValue('--part-height'))), 'sized by estimate');
+
+  nearScreen.notify([[parts[1], true], [parts[0], false]]);
+  assert.deepEqual(held(), parts.filter((part) => part !== parts[1]), 'a part nearing the screen is let go');
+  assert.ok(!nearScreen.targets.includes(parts[1]));
+
+  const { scrollToHeading } = await import('../../web/scripts/reading/outline.js');
+  scrollToHeading(parts[0].querySelector('h2').id);
+  assert.ok(!parts[0].classList.contains('held'), 'a heading scrolled to is let go first');
+  assert.equal(page.scrolls.length, 1);
+
+  for (let turns = 0; turns < 200 && article.querySelector('.pending-part'); turns += 1) await nextPart();
+  assert.equal(article.querySelector('.pending-part'), null);
+  await nextPart();
+  assert.equal(nearScreen.disconnected, true, 'the observer lets go once all parts are laid out');
+});
+
+test('a render overtaken while writing its parts lets go of its observer', async () => {
+  const doc = largeDocument('Gone');
+  appState.active = doc.id;
+  renderActiveDocument(doc);
+  page.runFrame();
+  page.runFrame();
+  await nextPart();
+  const nearScreen = page.observers.find((o) => o.options?.rootMargin === '100% 0px');
+  assert.ok(nearScreen.targets.length >= 1 && !nearScreen.disconnected);
+  showWelcome();
+  for (let i = 0; i < 5; i += 1) await nextPart();
+  assert.equal(nearScreen.disconnected, true);
+});
+
 test('a render under way stops for another document or the welcome screen', async (t) => {
   const cases = [
     ['another document', (doc) => {

@@ -93,6 +93,16 @@ test('stepping wraps around both ways', () => {
   assert.deepEqual(page.scrolledIntoView.at(-1).options, { behavior: 'smooth', block: 'center' });
 });
 
+test('a match in a part still waiting to be styled lets its part go before it is scrolled to', () => {
+  showDocument('<p>one x</p><div class="pending-part held"><p>two x</p></div><div class="pending-part held"><p>three</p></div>');
+  const [first, second] = byId('content').querySelectorAll('.pending-part');
+  type('x');
+  assert.equal(first.classList.contains('held'), true, 'the first match is outside the parts');
+  press('Enter');
+  assert.equal(page.scrolledIntoView.at(-1).element.closest('.pending-part'), first);
+  assert.deepEqual([first, second].map((part) => part.classList.contains('held')), [false, true]);
+});
+
 test('other keys and steps without matches do nothing', () => {
   showDocument('<p>text</p>');
   type('zzz');

@@ -44,6 +44,8 @@ export function installReadingDom(markup = READING_MARKUP) {
 
     observe(target) { this.targets.push(target); }
 
+    unobserve(target) { this.targets = this.targets.filter((t) => t !== target); }
+
     disconnect() { this.disconnected = true; }
 
     // entries: [element, isIntersecting] pairs, in notification order.

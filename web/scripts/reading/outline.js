@@ -5,6 +5,7 @@ import { byId } from '../shell/helpers.js';
 import { outlineEntry, outlineMarkup } from './outline-tree.js';
 import { toggleAllGroups, toggleGroup } from './outline-fold.js';
 import { scrollerOf, viewOnScreen } from './view-on-screen.js';
+import { releasePartOf } from './pending-parts.js';
 
 // The reading band: from 70 px below the top of the reading area down to 35 % of its height.
 const OBSERVER_OPTIONS = { rootMargin: '-70px 0px -65% 0px', threshold: 0.01 };
@@ -17,6 +18,7 @@ export function scrollToHeading(id) {
   // Compared as values: ids may hold characters that a selector would need escaped.
   const heading = [...view.querySelectorAll('h1, h2, h3, h4, h5, h6')].find((h) => h.id === id);
   if (!heading) return;
+  releasePartOf(heading);
   const scroller = scrollerOf(view);
   const target = heading.getBoundingClientRect().top - scroller.getBoundingClientRect().top
     + scroller.scrollTop - 20;

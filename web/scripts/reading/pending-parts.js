@@ -5,6 +5,12 @@
 // ends exactly as if it had been written at once: same elements, margins and heights.
 export const PENDING_PART_CLASS = 'pending-part';
 
+// A part written while the document comes in is held: its blocks are not even styled (the
+// engine styles a wrapper's blocks though it skips their layout) and it only takes its
+// estimated height. It is let go when it nears the screen, when something is about to
+// measure inside it, or when its wrapper is taken away.
+export const HELD_CLASS = 'held';
+
 export function pendingPart(nodes) {
   const part = document.createElement('div');
   part.className = PENDING_PART_CLASS;
@@ -14,6 +20,31 @@ export function pendingPart(nodes) {
 
 export function pendingParts(root) {
   return [...root.querySelectorAll(`:scope > .${PENDING_PART_CLASS}`)];
+}
+
+export function holdPendingPart(part) {
+  part.classList.add(HELD_CLASS);
+}
+
+// Lets go of the part holding `node`, if one does: called before measuring anything in it.
+export function releasePartOf(node) {
+  node.closest(`.${PENDING_PART_CLASS}.${HELD_CLASS}`)?.classList.remove(HELD_CLASS);
+}
+
+// Margin of the area in which a held part is let go, so that it is laid out before it shows.
+const NEAR_SCREEN = '100% 0px';
+
+// Watches held parts and lets each go as it comes within a screen of the scroller's view.
+// stop() must be called when the render ends: the observer holds on to its parts.
+export function releaseNearScreen(scroller) {
+  const observer = new IntersectionObserver((entries) => {
+    for (const entry of entries) {
+      if (!entry.isIntersecting) continue;
+      entry.target.classList.remove(HELD_CLASS);
+      observer.unobserve(entry.target);
+    }
+  }, { root: scroller, rootMargin: NEAR_SCREEN });
+  return { watch: (part) => observer.observe(part), stop: () => observer.disconnect() };
 }
 
 export function isInPendingPart(node) {

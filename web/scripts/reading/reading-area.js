@@ -7,7 +7,9 @@ import { buildToc } from './outline.js';
 import { timedStep } from './render-timing.js';
 import { blocksToGuess, highlightInBackground } from './background-highlight.js';
 import { whenArticleFontsReady } from './article-fonts.js';
-import { isInPendingPart, pendingPart, pendingParts, sizePendingPart, unwrapPendingPart } from './pending-parts.js';
+import {
+  holdPendingPart, isInPendingPart, pendingPart, pendingParts, releaseNearScreen, sizePendingPart, unwrapPendingPart,
+} from './pending-parts.js';
 
 // Strictly longer texts get a placeholder painted first and are written out a part at a
 // time, one part a frame, so the page keeps answering while they render.
@@ -63,23 +65,15 @@ function afterNextFrame(work) {
   requestAnimationFrame(() => setTimeout(work, 0));
 }
 
-// Parts added while the article fades in would be moved with it, frame after frame.
-function afterFadeIn(article, work) {
-  const running = typeof article.getAnimations === 'function' ? article.getAnimations() : [];
-  if (running.length === 0) {
-    afterNextFrame(work);
-    return;
-  }
-  Promise.all(running.map((animation) => animation.finished)).then(work, work);
-}
-
 // Once the whole document is in, its parts are laid out one a frame from the top, each
 // as it would have been written at once; the code in them is coloured as they come.
-function layOutPendingParts(doc, run, article) {
+function layOutPendingParts(doc, run, article, nearScreen) {
   const step = () => {
-    if (!isCurrent(doc, run)) return;
-    const part = pendingParts(article)[0];
-    if (!part) return;
+    const part = isCurrent(doc, run) ? pendingParts(article)[0] : null;
+    if (!part) {
+      nearScreen.stop();
+      return;
+    }
     timedStep('unwrap', () => unwrapPendingPart(part, byId('read')));
     highlightLaidOutBlocks();
     afterNextFrame(step);
@@ -98,16 +92,22 @@ function charactersToPixels(article, fallback) {
 }
 
 // Writes the parts one a frame, from the first on. The first is laid out at once (it is
-// what the reader sees); the others wait in pending parts, sized by the first one's rate.
+// what the reader sees); the others wait in held pending parts, sized by the first one's
+// rate, until they near the screen or their turn to be laid out comes.
 function writeInParts(doc, run, parts) {
   let article = null;
   let rate = PIXELS_PER_CHARACTER;
+  const nearScreen = releaseNearScreen(byId('read'));
   const writePart = (i) => {
-    if (!isCurrent(doc, run)) return;
+    if (!isCurrent(doc, run)) {
+      nearScreen.stop();
+      return;
+    }
     let nodes;
     try {
       nodes = parts.fragment(i);
     } catch (error) {
+      nearScreen.stop();
       showRenderError(error);
       return;
     }
@@ -115,7 +115,9 @@ function writeInParts(doc, run, parts) {
       if (article) {
         const part = pendingPart(nodes);
         sizePendingPart(part, rate);
+        holdPendingPart(part);
         article.append(part);
+        nearScreen.watch(part);
       } else {
         article = document.createElement('article');
         article.className = 'prose';
@@ -125,9 +127,11 @@ function writeInParts(doc, run, parts) {
     });
     if (i + 1 === parts.length) {
       finishRender(doc);
-      layOutPendingParts(doc, run, article);
+      layOutPendingParts(doc, run, article, nearScreen);
     } else if (i === 0) {
-      afterFadeIn(article, () => {
+      // The parts after the first are held (empty boxes): moving them with the article as
+      // it fades in costs nothing, so they need not wait for the fade to end.
+      afterNextFrame(() => {
         rate = charactersToPixels(article, rate);
         writePart(1);
       });

@@ -3,6 +3,7 @@
 import { appState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { highlightMatches } from './highlight-matches.js';
+import { releasePartOf } from './pending-parts.js';
 
 const REGEX_SPECIALS = /[.*+?^${}()|[\]\\]/g;
 
@@ -33,7 +34,10 @@ export function resetSearch() {
 export function showCurrentMatch() {
   appState.sm.forEach((mark, i) => mark.classList.toggle('cur', i === appState.si));
   const current = appState.sm[appState.si];
-  if (current) current.scrollIntoView({ behavior: 'smooth', block: 'center' });
+  if (current) {
+    releasePartOf(current);
+    current.scrollIntoView({ behavior: 'smooth', block: 'center' });
+  }
   byId('scc').textContent = `${appState.si + 1}/${appState.sm.length}`;
 }
 
