@@ -11,6 +11,7 @@
 #include "shell/event_script.h"
 #include "shell/facilities.h"
 #include "shell/single_instance.h"
+#include "shell/web_memory_limit.h"
 #include "shell/window.h"
 
 namespace quirn::shell {
@@ -85,7 +86,16 @@ void Application::create_web_context() {
                                                                    "base-cache-directory", cache_dir, nullptr);
   g_free(data_dir);
   g_free(cache_dir);
-  web_context_ = webkit_web_context_new_with_website_data_manager(data);
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  const unsigned limit = pages > 0 && page_size > 0
+                             ? web_memory_limit_mib(static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size))
+                             : 0;
+  if (limit > 0) webkit_memory_pressure_settings_set_memory_limit(memory, limit);
+  web_context_ = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                                 "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
   g_object_unref(data);
   register_asset_scheme(*this);
   if (automation_) enable_automation(*this);
