@@ -131,6 +131,28 @@ describe('large and hostile documents in the real window', () => {
       };
     }, { timeout: 20000 });
     assert.deepEqual(atEnd, { heldAbove: true, onScreen: true });
+    assert.deepEqual(atEnd, { heldAbove: true, onScreen: true });
+
+    // Selected while parts still wait, the whole article is in the selection's text.
+    const selected = await app.exec(() => {
+      const article = document.querySelector('#content > article.prose');
+      const heldBefore = article.querySelectorAll(':scope > .pending-part.held').length;
+      const range = document.createRange();
+      range.selectNodeContents(article);
+      document.getSelection().removeAllRanges();
+      document.getSelection().addRange(range);
+      return { heldBefore };
+    });
+    assert.ok(selected.heldBefore > 0, 'parts still wait when the selection is made');
+    // Seen before the parts are all laid out: the selection let them go, not the layout.
+    const whole = await waitFor(app, () => {
+      const headings = document.querySelectorAll('#content article.prose :is(h1, h2, h3, h4)');
+      const text = headings[headings.length - 1].textContent;
+      return document.getSelection().toString().includes(text)
+        && { lastHeading: text.split(' ')[0], partsLeft: document.querySelector('#content .pending-part') !== null };
+    }, { timeout: 20000 });
+    assert.deepEqual(whole, { lastHeading: `${HEADING_NUMBERS[HEADING_NUMBERS.length - 1]}.`, partsLeft: true });
+    await app.exec(() => document.getSelection().removeAllRanges());
 
     // Blocks without a language label are coloured afterwards, all of them in the end.
     const coloured = await waitFor(app, () => {

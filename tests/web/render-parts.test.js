@@ -158,6 +158,34 @@ test('parts past the first wait unstyled until they near the screen, are measure
   assert.equal(nearScreen.disconnected, true, 'the observer lets go once all parts are laid out');
 });
 
+test('a selection reaching into held parts lets those go before it is copied', async () => {
+  const { keepSelectionsWhole } = await import('../../web/scripts/reading/pending-parts.js');
+  byId('content').innerHTML = '<article><p id="first">one</p>'
+    + '<div class="pending-part held"><p id="second">two</p></div>'
+    + '<div class="pending-part held"><p id="third">three</p></div></article>';
+  keepSelectionsWhole(byId('content'));
+  const parts = [...byId('content').querySelectorAll('.pending-part')];
+  const select = (from, to) => {
+    const range = document.createRange();
+    range.setStart(byId(from).firstChild, 0);
+    range.setEnd(byId(to).firstChild, 2);
+    document.getSelection().removeAllRanges();
+    document.getSelection().addRange(range);
+  };
+  const cases = [
+    ['a caret leaves them held', () => { select('first', 'first'); document.getSelection().collapseToStart(); }, 'selectionchange', [true, true]],
+    ['a selection outside them leaves them held', () => select('first', 'first'), 'selectionchange', [true, true]],
+    ['a selection into the first lets only that one go', () => select('first', 'second'), 'selectionchange', [false, true]],
+    ['a copy of all lets every one go', () => select('first', 'third'), 'copy', [false, false]],
+  ];
+  // One document throughout (the hooks would give each subtest a new one): in order.
+  for (const [name, choose, event, held] of cases) {
+    choose();
+    document.dispatchEvent(new window.Event(event));
+    assert.deepEqual(parts.map((part) => part.classList.contains('held')), held, name);
+  }
+});
+
 test('a render overtaken while writing its parts lets go of its observer', async () => {
   const doc = largeDocument('Gone');
   appState.active = doc.id;

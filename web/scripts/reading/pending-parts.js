@@ -47,6 +47,27 @@ export function releaseNearScreen(scroller) {
   return { watch: (part) => observer.observe(part), stop: () => observer.disconnect() };
 }
 
+// A held part's text is not rendered, so a selection reaching into it would be copied
+// without it: the held parts under `root` that the selection reaches into are let go (for
+// a select-all, every one).
+export function releaseSelectedParts(root) {
+  const selection = document.getSelection();
+  if (!selection || selection.isCollapsed || selection.rangeCount === 0) return;
+  const held = root.querySelectorAll(`.${PENDING_PART_CLASS}.${HELD_CLASS}`);
+  if (held.length === 0) return;
+  const range = selection.getRangeAt(0);
+  for (const part of held) {
+    if (range.intersectsNode(part)) part.classList.remove(HELD_CLASS);
+  }
+}
+
+// As the selection changes, and once more as a copy starts (its text is read after).
+export function keepSelectionsWhole(root) {
+  const release = () => releaseSelectedParts(root);
+  document.addEventListener('selectionchange', release);
+  document.addEventListener('copy', release, true);
+}
+
 export function isInPendingPart(node) {
   return node.closest(`.${PENDING_PART_CLASS}`) !== null;
 }
