@@ -91,12 +91,18 @@ async function nextPart() {
   await new Promise((resolve) => setTimeout(resolve, 0));
 }
 
-test('a large document is written a part a frame, then outline and count follow', async () => {
-  const doc = largeDocument('Big');
+// Opens a large document and runs the two frames after its placeholder: its first part is in.
+function startLarge(title) {
+  const doc = largeDocument(title);
   appState.active = doc.id;
   renderActiveDocument(doc);
   page.runFrame();
   page.runFrame();
+  return doc;
+}
+
+test('a large document is written a part a frame, then outline and count follow', async () => {
+  const doc = startLarge('Big');
   const article = byId('content').querySelector('article');
   assert.equal(article.querySelector('h1').id, 'big');
   assert.equal(byId('wc').textContent, '', 'the count follows the last part');
@@ -125,11 +131,7 @@ test('a large document is written a part a frame, then outline and count follow'
 // Writes a large document until its count is set; answers its article and the observer
 // that lets held parts go near the screen.
 async function writtenLarge(title) {
-  const doc = largeDocument(title);
-  appState.active = doc.id;
-  renderActiveDocument(doc);
-  page.runFrame();
-  page.runFrame();
+  startLarge(title);
   for (let turns = 0; turns < 200 && !byId('wc').textContent; turns += 1) await nextPart();
   const nearScreen = page.observers.find((o) => o.options?.root === byId('read') && o.options.rootMargin === '100% 0px');
   return { article: byId('content').querySelector('article'), nearScreen };
@@ -187,11 +189,7 @@ test('a selection reaching into held parts lets those go before it is copied', a
 });
 
 test('a render overtaken while writing its parts lets go of its observer', async () => {
-  const doc = largeDocument('Gone');
-  appState.active = doc.id;
-  renderActiveDocument(doc);
-  page.runFrame();
-  page.runFrame();
+  startLarge('Gone');
   await nextPart();
   const nearScreen = page.observers.find((o) => o.options?.rootMargin === '100% 0px');
   assert.ok(nearScreen.targets.length >= 1 && !nearScreen.disconnected);
@@ -215,11 +213,7 @@ test('a render under way stops for another document or the welcome screen', asyn
   ];
   for (const [name, interrupt] of cases) {
     await t.test(name, async () => {
-      const doc = largeDocument('Big');
-      appState.active = doc.id;
-      renderActiveDocument(doc);
-      page.runFrame();
-      page.runFrame();
+      const doc = startLarge('Big');
       await nextPart();
       const check = interrupt(doc);
       for (let i = 0; i < 20; i += 1) await nextPart();
