@@ -117,6 +117,28 @@ describe('large and hostile documents in the real window', () => {
     // as its part nears the screen, ahead of the parts above it.
     const held = await app.exec(() => document.querySelectorAll('#content article > .pending-part.held').length);
     assert.ok(held > 0, 'parts wait unstyled once the count is set');
+    // A link in the document to a heading in a held part jumps to that heading, before
+    // its part's turn to be laid out comes.
+    const jumpedTo = await app.exec(() => {
+      const parts = document.querySelectorAll('#content article > .pending-part.held');
+      const heading = parts[Math.floor(parts.length / 2)].querySelector('h1, h2, h3, h4');
+      const link = document.createElement('a');
+      link.href = `#${heading.id}`;
+      link.textContent = 'jump';
+      document.querySelector('#content > article.prose > :first-child').append(link);
+      link.click();
+      return heading.id;
+    });
+    const landed = await waitFor(app, (id) => {
+      const heading = document.getElementById(id);
+      const box = heading.getBoundingClientRect();
+      const read = document.getElementById('read').getBoundingClientRect();
+      return box.height > 0 && box.top >= read.top - 1 && box.top < read.bottom
+        && { stillInItsPart: heading.closest('.pending-part') !== null };
+    }, { timeout: 20000, args: [jumpedTo] });
+    assert.deepEqual(landed, { stillInItsPart: true });
+    await app.exec(() => document.querySelector('#content > article.prose > :first-child > a[href^="#"]:last-child').remove());
+
     await app.exec(() => {
       const read = document.getElementById('read');
       read.scrollTop = read.scrollHeight;
@@ -130,7 +152,6 @@ describe('large and hostile documents in the real window', () => {
         onScreen: box.bottom > read.top && box.top < read.bottom,
       };
     }, { timeout: 20000 });
-    assert.deepEqual(atEnd, { heldAbove: true, onScreen: true });
     assert.deepEqual(atEnd, { heldAbove: true, onScreen: true });
 
     // Selected while parts still wait, the whole article is in the selection's text.

@@ -165,3 +165,36 @@ test('taking a pending part away keeps its blocks and, above the view, the reade
     });
   }
 });
+
+test('a selection reaching into a pending part keeps its ends when the part is taken away', async (t) => {
+  const { pendingPart, unwrapPendingPart } = await import('../../web/scripts/reading/pending-parts.js');
+  // Each case selects between two points, given as functions of the article and the part.
+  const cases = [
+    ['the whole article', (a) => [a, 0], (a) => [a, a.childNodes.length]],
+    ['from before the part into its text', (a) => [a, 0], (a, p) => [p.lastChild.firstChild, 2]],
+    ['over the part itself', (a) => [a, 1], (a) => [a, 2]],
+    ['from inside the part to its end, backwards', (a, p) => [p, p.childNodes.length], (a, p) => [p.firstChild.firstChild, 1]],
+  ];
+  for (const [name, from, to] of cases) {
+    await t.test(name, () => {
+      const article = document.createElement('article');
+      const template = document.createElement('template');
+      template.innerHTML = '<p>one</p><p>two</p><p>three</p>';
+      const part = pendingPart(template.content);
+      const first = document.createElement('p');
+      first.textContent = 'zero';
+      const last = document.createElement('p');
+      last.textContent = 'four';
+      article.append(first, part, last);
+      document.body.append(article);
+      const selection = document.getSelection();
+      selection.setBaseAndExtent(...from(article, part), ...to(article, part));
+      const text = selection.toString();
+      unwrapPendingPart(part, null);
+      assert.equal(selection.toString(), text);
+      assert.ok(text.length > 0);
+      article.remove();
+    });
+  }
+});
+

@@ -161,11 +161,11 @@ test('parts past the first wait unstyled until they near the screen, are measure
 });
 
 test('a selection reaching into held parts lets those go before it is copied', async () => {
-  const { keepSelectionsWhole } = await import('../../web/scripts/reading/pending-parts.js');
+  const { releaseWhenReached } = await import('../../web/scripts/reading/pending-parts.js');
   byId('content').innerHTML = '<article><p id="first">one</p>'
     + '<div class="pending-part held"><p id="second">two</p></div>'
     + '<div class="pending-part held"><p id="third">three</p></div></article>';
-  keepSelectionsWhole(byId('content'));
+  releaseWhenReached(byId('content'));
   const parts = [...byId('content').querySelectorAll('.pending-part')];
   const select = (from, to) => {
     const range = document.createRange();
@@ -186,6 +186,27 @@ test('a selection reaching into held parts lets those go before it is copied', a
     document.dispatchEvent(new window.Event(event));
     assert.deepEqual(parts.map((part) => part.classList.contains('held')), held, name);
   }
+});
+
+test('an in-page link lets go of the held part its target is in before the engine jumps', async () => {
+  const { releaseWhenReached } = await import('../../web/scripts/reading/pending-parts.js');
+  byId('content').innerHTML = '<article><p><a href="#ch-2">two</a> <a href="#%E7%AB%A0">three</a>'
+    + ' <a href="https://a.example/#ch-4">web</a> <a href="#missing">none</a></p>'
+    + '<div class="pending-part held"><h2 id="ch-2">Two</h2></div>'
+    + '<div class="pending-part held"><p><a name="章"></a>Three</p></div>'
+    + '<div class="pending-part held"><h2 id="ch-4">Four</h2></div></article>';
+  releaseWhenReached(byId('content'));
+  const parts = [...byId('content').querySelectorAll('.pending-part')];
+  const held = () => parts.map((part) => part.classList.contains('held'));
+  const links = [...byId('content').querySelectorAll('a[href]')];
+  const click = (target) => target.dispatchEvent(new window.MouseEvent('click', { bubbles: true, cancelable: true }));
+  click(links[2]);
+  click(links[3]);
+  assert.deepEqual(held(), [true, true, true], 'another page, or no such target');
+  click(links[0].firstChild);
+  assert.deepEqual(held(), [false, true, true], 'by id, clicked on its text');
+  click(links[1]);
+  assert.deepEqual(held(), [false, false, true], 'by an anchor\'s encoded name');
 });
 
 test('a render overtaken while writing its parts lets go of its observer', async () => {

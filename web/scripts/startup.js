@@ -14,7 +14,7 @@ import { createGlobalKeydownHandler } from './shell/shortcuts.js';
 import { setupOutline, enableSidebarTransitions, toggleSidebar } from './reading/outline.js';
 import { loadArticleFonts } from './reading/article-fonts.js';
 import { setupSearch, toggleSearch } from './reading/search.js';
-import { keepSelectionsWhole } from './reading/pending-parts.js';
+import { releaseWhenReached } from './reading/pending-parts.js';
 import { openFiles } from './documents/open-files.js';
 import { openFolder } from './documents/open-folder.js';
 import { newDocument } from './documents/new-document.js';
@@ -85,7 +85,7 @@ export function runStartupSequence() {
   setupExportMenu();
   applyStartupAppearance();
   setupSearch();
-  keepSelectionsWhole(byId('content'));
+  releaseWhenReached(byId('content'));
   setupAboutPanel();
   setupDragAndDrop();
   enableSidebarTransitions();

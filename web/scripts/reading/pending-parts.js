@@ -61,11 +61,33 @@ export function releaseSelectedParts(root) {
   }
 }
 
-// As the selection changes, and once more as a copy starts (its text is read after).
-export function keepSelectionsWhole(root) {
+// The element an in-page link jumps to ("#id", or an anchor's name), if there is one.
+function jumpTarget(link) {
+  const href = link.getAttribute('href');
+  if (!href || !href.startsWith('#') || href.length < 2) return null;
+  let name;
+  try {
+    name = decodeURIComponent(href.slice(1));
+  } catch {
+    name = href.slice(1);
+  }
+  return document.getElementById(name) ?? document.getElementsByName(name)[0] ?? null;
+}
+
+// Held parts under `root` are let go when reached otherwise than by scrolling: by a selection
+// as it changes and once more as a copy starts (its text is read after), and by a click on
+// an in-page link, whose target must have a box before the engine scrolls to it.
+export function releaseWhenReached(root) {
   const release = () => releaseSelectedParts(root);
   document.addEventListener('selectionchange', release);
   document.addEventListener('copy', release, true);
+  root.addEventListener('click', (event) => {
+    // A click on text may report the text node.
+    const clicked = event.target?.nodeType === 1 ? event.target : event.target?.parentElement;
+    const link = clicked?.closest('a[href]');
+    const target = link ? jumpTarget(link) : null;
+    if (target) releasePartOf(target);
+  }, true);
 }
 
 export function isInPendingPart(node) {
@@ -88,10 +110,45 @@ export function unwrapPendingPart(part, scroller) {
   const edge = () => (next ? next.getBoundingClientRect().top : article.getBoundingClientRect().bottom);
   const above = scroller && part.getBoundingClientRect().bottom <= scroller.getBoundingClientRect().top;
   const before = above ? edge() : 0;
+  const selection = selectionAround(part);
   // Moved through a fragment, not a Range: a live Range stays in the document until it is
   // collected, and the engine then counts siblings for it on every later insertion.
   const blocks = document.createDocumentFragment();
   while (part.firstChild) blocks.append(part.firstChild);
   part.replaceWith(blocks);
+  selection?.restore();
   if (above) scroller.scrollTop += edge() - before;
+}
+
+// The engine keeps a selection's ends as they are while nodes move: an end inside the part
+// goes to where the part was as its nodes leave it, and an end given as an offset among the
+// article's blocks stays at that offset as blocks come in before it. Either way a selection
+// reaching into a part would shrink as the part is taken away. Its ends are held as nodes
+// (an end between blocks, as the block it comes before) and put back after the move.
+function selectionAround(part) {
+  const selection = document.getSelection();
+  if (!selection || selection.rangeCount === 0 || selection.isCollapsed) return null;
+  const article = part.parentNode;
+  const { anchorNode, anchorOffset, focusNode, focusOffset } = selection;
+  const moves = (node) => node === article || part.contains(node);
+  if (!moves(anchorNode) && !moves(focusNode)) return null;
+  const keep = (node, offset) => {
+    if (node === part) return { before: part.childNodes[offset] ?? part.nextSibling };
+    if (node !== article) return { node, offset };
+    const child = article.childNodes[offset] ?? null;
+    return { before: child === part ? (part.firstChild ?? part.nextSibling) : child };
+  };
+  const ends = [keep(anchorNode, anchorOffset), keep(focusNode, focusOffset)];
+  const place = (end) => {
+    if (end.node) return [end.node, end.offset];
+    return [article, end.before ? [...article.childNodes].indexOf(end.before) : article.childNodes.length];
+  };
+  return {
+    restore() {
+      const [anchor, focus] = ends.map(place);
+      if (anchor[0].isConnected && focus[0].isConnected && anchor[1] >= 0 && focus[1] >= 0) {
+        selection.setBaseAndExtent(anchor[0], anchor[1], focus[0], focus[1]);
+      }
+    },
+  };
 }
