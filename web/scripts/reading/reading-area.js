@@ -65,8 +65,19 @@ function afterNextFrame(work) {
   requestAnimationFrame(() => setTimeout(work, 0));
 }
 
-// Once the whole document is in, its parts are laid out one a frame from the top, each
-// as it would have been written at once; the code in them is coloured as they come.
+// Blocks laid out while the article fades in would be moved with it, frame after frame.
+function afterFadeIn(article, work) {
+  const running = typeof article.getAnimations === 'function' ? article.getAnimations() : [];
+  if (running.length === 0) {
+    afterNextFrame(work);
+    return;
+  }
+  Promise.all(running.map((animation) => animation.finished)).then(work, work);
+}
+
+// Once the whole document is in and the article has faded in, its parts are laid out one a
+// frame from the top, each as it would have been written at once; the code in them is
+// coloured as they come.
 function layOutPendingParts(doc, run, article, nearScreen) {
   const step = () => {
     const part = isCurrent(doc, run) ? pendingParts(article)[0] : null;
@@ -78,7 +89,7 @@ function layOutPendingParts(doc, run, article, nearScreen) {
     highlightLaidOutBlocks();
     afterNextFrame(step);
   };
-  afterNextFrame(step);
+  afterFadeIn(article, step);
 }
 
 // Used when the first part holds no text to measure by: about a line of prose per 85 characters.
@@ -130,7 +141,7 @@ function writeInParts(doc, run, parts) {
       layOutPendingParts(doc, run, article, nearScreen);
     } else if (i === 0) {
       // The parts after the first are held (empty boxes): moving them with the article as
-      // it fades in costs nothing, so they need not wait for the fade to end.
+      // it fades in costs nothing, so they are written meanwhile; only their layout waits.
       afterNextFrame(() => {
         rate = charactersToPixels(article, rate);
         writePart(1);
