@@ -161,7 +161,7 @@ test('parts past the first wait unstyled until they near the screen, are measure
 });
 
 test('a selection reaching into held parts lets those go before it is copied', async () => {
-  const { releaseWhenReached } = await import('../../web/scripts/reading/pending-parts.js');
+  const { releaseWhenReached } = await import('../../web/scripts/reading/held-parts.js');
   byId('content').innerHTML = '<article><p id="first">one</p>'
     + '<div class="pending-part held"><p id="second">two</p></div>'
     + '<div class="pending-part held"><p id="third">three</p></div></article>';
@@ -189,7 +189,7 @@ test('a selection reaching into held parts lets those go before it is copied', a
 });
 
 test('an in-page link lets go of the held part its target is in before the engine jumps', async () => {
-  const { releaseWhenReached } = await import('../../web/scripts/reading/pending-parts.js');
+  const { releaseWhenReached } = await import('../../web/scripts/reading/held-parts.js');
   byId('content').innerHTML = '<article><p><a href="#ch-2">two</a> <a href="#%E7%AB%A0">three</a>'
     + ' <a href="https://a.example/#ch-4">web</a> <a href="#missing">none</a></p>'
     + '<div class="pending-part held"><h2 id="ch-2">Two</h2></div>'

@@ -14,7 +14,7 @@ import { createGlobalKeydownHandler } from './shell/shortcuts.js';
 import { setupOutline, enableSidebarTransitions, toggleSidebar } from './reading/outline.js';
 import { loadArticleFonts } from './reading/article-fonts.js';
 import { setupSearch, toggleSearch } from './reading/search.js';
-import { releaseWhenReached } from './reading/pending-parts.js';
+import { releaseWhenReached } from './reading/held-parts.js';
 import { openFiles } from './documents/open-files.js';
 import { openFolder } from './documents/open-folder.js';
 import { newDocument } from './documents/new-document.js';

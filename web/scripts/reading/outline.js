@@ -5,7 +5,7 @@ import { byId } from '../shell/helpers.js';
 import { outlineEntry, outlineMarkup } from './outline-tree.js';
 import { toggleAllGroups, toggleGroup } from './outline-fold.js';
 import { scrollerOf, viewOnScreen } from './view-on-screen.js';
-import { releasePartOf } from './pending-parts.js';
+import { releasePartOf } from './held-parts.js';
 
 // The reading band: from 70 px below the top of the reading area down to 35 % of its height.
 const OBSERVER_OPTIONS = { rootMargin: '-70px 0px -65% 0px', threshold: 0.01 };

@@ -7,9 +7,8 @@ import { buildToc } from './outline.js';
 import { timedStep } from './render-timing.js';
 import { blocksToGuess, highlightInBackground } from './background-highlight.js';
 import { whenArticleFontsReady } from './article-fonts.js';
-import {
-  holdPendingPart, isInPendingPart, pendingPart, pendingParts, releaseNearScreen, sizePendingPart, unwrapPendingPart,
-} from './pending-parts.js';
+import { isInPendingPart, pendingPart, pendingParts, sizePendingPart, unwrapPendingPart } from './pending-parts.js';
+import { holdPendingPart, releaseNearScreen } from './held-parts.js';
 
 // Strictly longer texts get a placeholder painted first and are written out a part at a
 // time, one part a frame, so the page keeps answering while they render.

@@ -3,7 +3,7 @@
 import { appState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { highlightMatches } from './highlight-matches.js';
-import { releasePartOf } from './pending-parts.js';
+import { releasePartOf } from './held-parts.js';
 
 const REGEX_SPECIALS = /[.*+?^${}()|[\]\\]/g;
 
