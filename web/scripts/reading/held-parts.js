@@ -1,5 +1,6 @@
 // Held parts: a large document's parts that wait to be laid out, not styled either until
 // they are reached (see pending-parts.js for the wrappers themselves).
+import { elementOf } from '../shell/helpers.js';
 import { PENDING_PART_CLASS } from './pending-parts.js';
 
 // A part written while the document comes in is held: its blocks are not even styled (the
@@ -36,7 +37,7 @@ export function releaseNearScreen(scroller) {
 // A held part's text is not rendered, so a selection reaching into it would be copied
 // without it: the held parts under `root` that the selection reaches into are let go (for
 // a select-all, every one).
-export function releaseSelectedParts(root) {
+function releaseSelectedParts(root) {
   const selection = document.getSelection();
   if (!selection || selection.isCollapsed || selection.rangeCount === 0) return;
   const held = root.querySelectorAll(`.${PENDING_PART_CLASS}.${HELD_CLASS}`);
@@ -68,9 +69,7 @@ export function releaseWhenReached(root) {
   document.addEventListener('selectionchange', release);
   document.addEventListener('copy', release, true);
   root.addEventListener('click', (event) => {
-    // A click on text may report the text node.
-    const clicked = event.target?.nodeType === 1 ? event.target : event.target?.parentElement;
-    const link = clicked?.closest('a[href]');
+    const link = elementOf(event.target)?.closest('a[href]');
     const target = link ? jumpTarget(link) : null;
     if (target) releasePartOf(target);
   }, true);

@@ -17,6 +17,12 @@ export function byId(id) {
   return null;
 }
 
+// Events on text may report the text node; the element around it is what counts.
+export function elementOf(target) {
+  if (!target) return null;
+  return target.nodeType === 1 ? target : target.parentElement;
+}
+
 // Ampersand first, so the entities added afterwards are not escaped twice in one call.
 export function escapeHtml(text) {
   return String(text)

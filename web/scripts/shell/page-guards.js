@@ -2,15 +2,10 @@
 // browser, no native context menu, and a leave-page question while work is unsaved.
 import { appState } from './state.js';
 import { bridgeMember } from './bridge.js';
+import { elementOf } from './helpers.js';
 
 const WEB_ADDRESS = /^https?:\/\//i;
 const COPIED_MS = 1500;
-
-// Clicks on text report the text node; the element around it is what counts.
-function elementOf(target) {
-  if (!target) return null;
-  return target.nodeType === 1 ? target : target.parentElement;
-}
 
 // The two button texts are fixed English in every locale.
 export function CCC(button) {

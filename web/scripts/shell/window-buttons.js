@@ -1,6 +1,6 @@
 // The frameless window's own buttons: minimise, maximise (whose icon follows the window's
 // state), close, and the double-click on the title bar. What closing involves is handed in.
-import { byId } from './helpers.js';
+import { byId, elementOf } from './helpers.js';
 import { currentWindow } from './bridge.js';
 
 const MAXIMIZE_ICON =
@@ -37,7 +37,7 @@ async function toggleMaximize() {
 // maximise on a double press; toggling here too would undo it. The nearest element that
 // says drag or no-drag decides, as it does for the host.
 function inDragRegion(target) {
-  let node = target && target.nodeType === 1 ? target : target && target.parentElement;
+  let node = elementOf(target);
   while (node) {
     const value = node.ownerDocument.defaultView.getComputedStyle(node).getPropertyValue('--app-region').trim();
     if (value === 'drag' || value === 'no-drag') return value === 'drag';
