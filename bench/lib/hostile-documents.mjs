@@ -72,4 +72,7 @@ export const HOSTILE_DOCUMENTS = [
   { name: 'quoted open fences', make: () => 'a\n> ```\n'.repeat(18_750) },
   { name: '"![" x 75,000', make: () => '!['.repeat(75_000) },
   { name: '"http://a.b/(" x 12,500', make: () => 'http://a.b/('.repeat(12_500) },
+  // Found by fuzz/render-speed.mjs: a page of addresses, short ones and ones with long paths.
+  { name: 'short addresses in words', make: () => fill(150_000, () => 'http://``b/*!['.repeat(12), ' ') },
+  { name: 'addresses in 2,000-character words', make: () => fill(150_000, () => 'http://a.b/cttp://***a.b/'.repeat(80), ' ') },
 ];
