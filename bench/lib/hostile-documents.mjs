@@ -58,6 +58,8 @@ export const HOSTILE_DOCUMENTS = [
   { name: '">" nesting x 1,500', make: () => fill(150_000, () => `${'>'.repeat(1500)} quote`, '\n') },
   { name: '">" 100 deep, 1,400 lines', make: () => `${'>'.repeat(100)} quote\n`.repeat(1_400) },
   // Each quote one level deeper, a lazy line after each: 300 levels, three times.
+  // Found by fuzz/render-speed.mjs: every level of a quote reads its lazy lines again.
+  { name: '">" x 1,000 around 74,000 lazy lines', make: () => `${'>'.repeat(1000)} x\n${'x\n'.repeat(74_000)}` },
   { name: '">" stairs, lazy lines', make: () => Array.from({ length: 300 }, (_, i) => `${'>'.repeat(i)} q\nlazy`).join('\n').repeat(3) },
   // 540 quotes, each one level shallower than the one before, then plain lines.
   { name: '">" stairs down, plain after', make: () => `${Array.from({ length: 540 }, (_, i) => `${'>'.repeat(540 - i)} x`).join('\n')}\n${'y\n'.repeat(2700)}` },

@@ -5,7 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { installReadingDom } from './support/reading-env.js';
 import { markdownEngine, parseMarkdown } from '../../web/scripts/reading/markdown-renderer.js';
-import { INLINE_NESTING_LIMIT, NESTING_LIMIT } from '../../web/scripts/reading/deep-nesting.js';
+import { INLINE_NESTING_LIMIT, NESTING_LIMIT, QUOTE_NESTING_LIMIT } from '../../web/scripts/reading/deep-nesting.js';
 
 installReadingDom();
 
@@ -55,10 +55,15 @@ const quotedLists = (depth) => `${'> - '.repeat(depth)}deepest`;
 test('deep nesting keeps every word', async (t) => {
   const cases = [
     { name: 'a list nested 300 times keeps its structure', text: nestedList(300), lists: 300, words: ['item0', 'item150', 'item299'] },
-    { name: 'quotes nested to the limit keep their structure', text: nestedQuotes(NESTING_LIMIT), quotes: NESTING_LIMIT,
-      words: ['deepest'] },
-    { name: 'past the limit the rest shows as text with its markers', text: nestedQuotes(NESTING_LIMIT + 500),
-      quotes: NESTING_LIMIT, words: [`${'>'.repeat(500)} deepest`] },
+    { name: 'quotes nested to their limit keep their structure', text: nestedQuotes(QUOTE_NESTING_LIMIT),
+      quotes: QUOTE_NESTING_LIMIT, words: ['deepest'] },
+    { name: 'past the limit the rest shows as text with its markers', text: nestedQuotes(QUOTE_NESTING_LIMIT + 500),
+      quotes: QUOTE_NESTING_LIMIT, words: [`${'>'.repeat(500)} deepest`] },
+    { name: 'deep quotes around lazy lines keep every line', text: `${'>'.repeat(1000)} first
+${'lazy\n'.repeat(300)}last`,
+      quotes: QUOTE_NESTING_LIMIT, words: [`${'>'.repeat(1000 - QUOTE_NESTING_LIMIT)} first`, 'lazy\nlazy', 'last'] },
+    { name: 'quotes in lists nest to the quotes\' limit', text: `- ${'> '.repeat(QUOTE_NESTING_LIMIT + 1)}x`,
+      lists: 1, quotes: QUOTE_NESTING_LIMIT, words: ['> x'] },
     { name: 'a list nested 1200 times: text of every item', text: nestedList(1200), words: ['item0', 'item499', 'item1199'] },
     { name: 'quotes and lists in turn, 700 times', text: quotedLists(700), words: ['deepest'] },
   ];
@@ -78,9 +83,9 @@ test('inline nesting keeps the default limit; blocks keep theirs', () => {
   const links = (depth) => `${'['.repeat(depth)}x${'](u)'.repeat(depth)}`;
   const shallow = parsed(links(INLINE_NESTING_LIMIT - 2));
   assert.equal(shallow.querySelectorAll('a').length, 1, 'the innermost link is a link');
-  const deep = parsed(`${links(INLINE_NESTING_LIMIT + 50)}\n\n${nestedQuotes(NESTING_LIMIT)}`);
+  const deep = parsed(`${links(INLINE_NESTING_LIMIT + 50)}\n\n${nestedList(NESTING_LIMIT / 2)}`);
   assert.ok(deep.textContent.includes('x'));
-  assert.equal(deep.querySelectorAll('blockquote').length, NESTING_LIMIT);
+  assert.equal(deep.querySelectorAll('ul').length, NESTING_LIMIT / 2);
   assert.equal(markdownEngine.options.maxNesting, NESTING_LIMIT);
   assert.equal(parsed('['.repeat(20000)).textContent.trim(), '['.repeat(20000));
 });

@@ -5,6 +5,14 @@
 // JavaScript stack of Node's default size (the web view's is larger).
 export const NESTING_LIMIT = 1000;
 
+// Quotes nest less deep. Each level of a quote reads all of its lines again to find where it
+// ends, checking every lazy line (one without ">") for a block that would end it: quotes
+// nested 1000 deep around a paragraph of 37,500 lazy lines kept the page parsing for minutes.
+// At this depth that work stays under a second for a file of 150 KB, whatever its shape.
+export const QUOTE_NESTING_LIMIT = 32;
+
+const QUOTE_DEPTH = Symbol('block quotes around the blocks being parsed');
+
 // Inline parsing shares that limit with blocks, and its link-label scan goes that deep at
 // every "[": a run of brackets cost seconds at 1000. Inline nesting keeps the parser's own
 // default.
@@ -37,12 +45,27 @@ function withInlineLimit(engine) {
   };
 }
 
+function countQuoteDepth(engine) {
+  const rule = engine.block.ruler.__rules__.find((r) => r.name === 'blockquote');
+  const parseQuote = rule.fn;
+  engine.block.ruler.at('blockquote', (state, startLine, endLine, silent) => {
+    if (silent) return parseQuote(state, startLine, endLine, silent);
+    state[QUOTE_DEPTH] = (state[QUOTE_DEPTH] ?? 0) + 1;
+    try {
+      return parseQuote(state, startLine, endLine, silent);
+    } finally {
+      state[QUOTE_DEPTH] -= 1;
+    }
+  }, { alt: rule.alt });
+}
+
 export function keepDeepNesting(engine) {
   withInlineLimit(engine);
+  countQuoteDepth(engine);
   const tokenize = engine.block.tokenize.bind(engine.block);
   // Block rules call back into this for the content of every quote and list item.
   engine.block.tokenize = (state, startLine, endLine) => {
-    if (state.level >= NESTING_LIMIT) keepAsParagraph(state, startLine, endLine);
+    if (state.level >= NESTING_LIMIT || (state[QUOTE_DEPTH] ?? 0) >= QUOTE_NESTING_LIMIT) keepAsParagraph(state, startLine, endLine);
     else tokenize(state, startLine, endLine);
   };
 }
