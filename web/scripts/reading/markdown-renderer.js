@@ -2,7 +2,6 @@
 // page's five overrides (heading ids, code blocks with a header and highlighting, inline
 // code, block quotes, images through the asset map). Built once when the module loads.
 import MarkdownIt from 'markdown-it';
-import taskLists from 'markdown-it-task-lists';
 import hljs from 'highlight.js';
 import { escapeHtml } from '../shell/helpers.js';
 import { headingId } from './heading-id.js';
@@ -14,6 +13,7 @@ import { addWebAddressLinks } from './web-address-links.js';
 import { keepDeepNesting, NESTING_LIMIT } from './deep-nesting.js';
 import { useTildeStrikethrough } from './strikethrough.js';
 import { limitQuoteExtent } from './quote-extent.js';
+import { useTaskLists } from './task-list-items.js';
 import { boundLinkDetection } from './link-detection-bounds.js';
 
 // With `guessLater`, a block whose language must be guessed is written plain, for the
@@ -118,7 +118,7 @@ function createEngine() {
   engine.normalizeLink = (address) => address;
   engine.normalizeLinkText = (text) => text;
   engine.validateLink = () => true;
-  engine.use(taskLists, { enabled: false });
+  useTaskLists(engine);
   useTildeStrikethrough(engine);
   addWebAddressLinks(engine);
   boundLinkDetection(engine);
