@@ -25,6 +25,9 @@ test('the "$" rules outside code', (t) => runCases(t, [
   { name: 'sources are trimmed; display math spans lines', text: '$$\n x^2 \n$$', md: '%%M0%%', m: [display('x^2', 0)] },
   { name: 'display math spans blank lines', text: '$$a\n\nb$$ c', md: '%%M0%% c', m: [display('a\n\nb', 0)] },
   { name: 'prices pair up as one shortest formula', text: 'costs $5 and $10', md: 'costs %%M0%%10', m: [inline('5 and', 0)] },
+  { name: 'an inline formula never holds a display one', text: 'costs $5 and $$x^2$$, not $3 or $y$',
+    md: 'costs $5 and %%M0%%, not %%M1%%y$', m: [display('x^2', 0), inline('3 or', 1)] },
+  { name: 'nor does an escape reach into one', text: '$a\\$$b$$$', md: '$a\\%%M0%%$', m: [display('b', 0)] },
   { name: 'escaped dollars find no closing "$"', text: '\\$5 and \\$6' },
   { name: 'an escaped dollar inside a formula belongs to it', text: '$a\\$b$', md: '%%M0%%', m: [inline('a\\$b', 0)] },
   { name: 'inline math may span lines', text: '$a\nb$', md: '%%M0%%', m: [inline('a\nb', 0)] },
@@ -117,8 +120,10 @@ test('a shell line in a code block renders as written', async (t) => {
 });
 
 // The two patterns the extraction carries out by hand, as a reference for text without code.
+// Display formulas stand as one character (STAND_IN) the inline pattern cannot read through.
 const DISPLAY_MATH = /\$\$([\s\S]*?)\$\$/g;
-const INLINE_MATH = /(?<!\$)\$(?!\$)((?:[^$\\]|\\.)+?)\$(?!\$)/g;
+const STAND_IN = '\uE000';
+const INLINE_MATH = /(?<!\$)\$(?!\$)((?:[^$\\\uE000]|\\[^\uE000\n\r\u2028\u2029])+?)\$(?!\$)/g;
 
 function extractWithPatterns(text) {
   const m = [];
@@ -127,7 +132,13 @@ function extractWithPatterns(text) {
     m.push({ k, c: c.trim(), d });
     return k;
   };
-  return { md: text.replace(DISPLAY_MATH, take(1)).replace(INLINE_MATH, take(0)), m };
+  const displays = [];
+  const stood = text.replace(DISPLAY_MATH, (...args) => {
+    displays.push(take(1)(...args));
+    return STAND_IN;
+  });
+  const md = stood.replace(INLINE_MATH, take(0)).replace(/\uE000/g, () => displays.shift());
+  return { md, m };
 }
 
 test('without code, the extraction matches the two patterns', () => {
