@@ -7,7 +7,7 @@ import { appState, viewState } from '../../web/scripts/shell/state.js';
 import { renderMarkdown, renderMarkdownInParts } from '../../web/scripts/reading/render-markdown.js';
 import { markdownEngine } from '../../web/scripts/reading/markdown-renderer.js';
 import { openElementBalance, splitBlocks } from '../../web/scripts/reading/block-parts.js';
-import { FADE_HTML_LENGTH, LARGE_DOCUMENT_LENGTH, renderActiveDocument } from '../../web/scripts/reading/reading-area.js';
+import { FADE_ELEMENT_COUNT, LARGE_DOCUMENT_LENGTH, renderActiveDocument } from '../../web/scripts/reading/reading-area.js';
 import { showWelcome } from '../../web/scripts/documents/closing.js';
 
 let page;
@@ -257,7 +257,7 @@ test('a short document of very many blocks is written a part a frame, without th
   assert.ok(byId('wc').textContent.endsWith(` ${doc.text.length} 字符`));
 });
 
-test('only an article written from a moderate amount of HTML fades in', async (t) => {
+test('only an article of a moderate number of elements fades in', async (t) => {
   const cases = [['a short document', '# a', false], ['a paragraph of many formulas', '$x$ '.repeat(3000), true]];
   for (const [name, text, still] of cases) {
     await t.test(name, () => {
@@ -265,7 +265,7 @@ test('only an article written from a moderate amount of HTML fades in', async (t
       renderActiveDocument({ id: 1, name: 'a.md', text, loaded: true });
       const article = byId('content').querySelector('article');
       assert.equal(article.classList.contains('no-fade'), still);
-      assert.equal(article.innerHTML.length > FADE_HTML_LENGTH, still);
+      assert.equal(article.querySelectorAll('*').length > FADE_ELEMENT_COUNT, still);
     });
   }
 });

@@ -30,13 +30,17 @@ function showRenderError(error) {
   byId('content').innerHTML = statusArticle('--red', `渲染错误：${escapeHtml(errorMessage(error))}`);
 }
 
-// An article written at once from more HTML than this is shown without the fade: it is many
-// screens tall, and moving it costs the engine seconds a frame. (Measuring its height would
-// cost a layout of its own; a class changed afterwards, another.)
-export const FADE_HTML_LENGTH = 1000000;
+// An article written at once with more elements than this is shown without the fade: it is
+// many screens tall, and moving it costs the engine seconds a frame. (Measuring its height
+// would cost a layout of its own; a class changed afterwards, another.)
+export const FADE_ELEMENT_COUNT = 25000;
 
-function articleHtml(html) {
-  return html.length > FADE_HTML_LENGTH ? `<article class="prose no-fade">${html}</article>` : `<article class="prose">${html}</article>`;
+// The article for nodes written at once, the fade decided before it is shown.
+function articleOf(fragments) {
+  const article = document.createElement('article');
+  article.append(...fragments);
+  article.className = article.getElementsByTagName('*').length > FADE_ELEMENT_COUNT ? 'prose no-fade' : 'prose';
+  return article;
 }
 
 // Code in a part not laid out yet waits for it: measuring its place would lay the part out.
@@ -153,21 +157,19 @@ function writeInParts(doc, run, parts) {
 // A document of few parts is written at once; a long one, or one of many parts, a part a frame.
 function renderDocument(doc, run, { long = false } = {}) {
   let parts;
-  let html;
+  let fragments;
   try {
     parts = renderMarkdownInParts(doc.text, { guessLanguagesLater: true });
     if (long || parts.length > PARTS_AT_ONCE) {
       writeInParts(doc, run, parts);
       return;
     }
-    html = Array.from({ length: parts.length }, (_, i) => parts.html(i)).join('');
+    fragments = Array.from({ length: parts.length }, (_, i) => parts.fragment(i));
   } catch (error) {
     showRenderError(error);
     return;
   }
-  timedStep('insert', () => {
-    byId('content').innerHTML = articleHtml(html);
-  });
+  timedStep('insert', () => byId('content').replaceChildren(articleOf(fragments)));
   finishRender(doc);
 }
 
