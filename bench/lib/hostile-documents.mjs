@@ -78,5 +78,6 @@ export const HOSTILE_DOCUMENTS = [
   { name: '"http://a.b/(" x 12,500', make: () => 'http://a.b/('.repeat(12_500) },
   // Found by fuzz/render-speed.mjs: a page of addresses, short ones and ones with long paths.
   { name: 'short addresses in words', make: () => fill(150_000, () => 'http://``b/*!['.repeat(12), ' ') },
+  { name: 'a list of e-mail addresses', make: () => fill(150_000, () => '\n+ pagea@b.c~~~\n') },
   { name: 'addresses in 2,000-character words', make: () => fill(150_000, () => 'http://a.b/cttp://***a.b/'.repeat(80), ' ') },
 ];
