@@ -1,14 +1,14 @@
 // The path of a bare address, matched in a form WebKit can compile. The address linker's
-// own pattern for it repeats a group with counts ("{1,10000}", "{0,1000}", "{1,100}"),
-// and with such a group, or any repeated group that something follows, WebKit's compiler
-// gives up and the page matches the pattern in the engine's interpreter: 0.1-0.4 ms an
-// address and 5 µs a character of a long path, seconds for a page of addresses.
+// own pattern for it repeats groups by count ("{1,10000}", "{0,1000}", "{1,100}"); WebKit's
+// compiler gives up on a pattern holding such a group, and the page then matches it in the
+// engine's interpreter: 0.1-0.4 ms an address and 5 µs a character of a long path, seconds
+// for a page of addresses.
 // Here the path is matched on its own, after the host (the path is optional and last, so
-// the host's match never depends on it), by a pattern whose only repeated group is its last
-// term: a repeated group that stands for one character is a character class, which may
-// keep its count; the bracket pairs' counts are left unbounded, and a path with a pair
-// longer than the linker allows is matched again by the linker's own pattern. The answer is
-// the linker's own for every text (tests/web/address-patterns.test.js compares the two).
+// the host's match never depends on it), by a pattern whose groups repeat only with "*": a
+// repeated group that stands for one character is a character class, which may keep its
+// count; the bracket pairs' counts are left open, and a path with a pair longer than the
+// linker allows is matched again by the linker's own pattern. The answer is the linker's own
+// for every text (tests/web/address-patterns.test.js compares the two).
 import { REBuilder } from 'linkify-it';
 
 const LINE_ENDS = '\\n\\r\\u2028\\u2029';

@@ -12,7 +12,8 @@ function addressTail(self) {
 }
 
 // "scheme://" is followed by a host and an optional path (the linker's own rule, matched
-// by a pattern the page can compile).
+// by a pattern the page can compile; its `urlAuth` option, a user name before the host, is
+// never turned on here).
 const afterScheme = {
   validate(text, pos, self) {
     if (!text.startsWith('//', pos)) return 0;
