@@ -65,6 +65,8 @@ export const HOSTILE_DOCUMENTS = [
   { name: '">" stairs down, plain after', make: () => `${Array.from({ length: 540 }, (_, i) => `${'>'.repeat(540 - i)} x`).join('\n')}\n${'y\n'.repeat(2700)}` },
   { name: '"<a " x 50,000', make: () => '<a '.repeat(50_000) },
   { name: '"[a](" x 37,500', make: () => '[a]('.repeat(37_500) },
+  // WebKit lays out list items in time growing with the square of their number.
+  { name: 'list of 16,600 items', make: () => '- item\n'.repeat(16_600) },
   // Found by fuzz/render-speed.mjs: the task list plugin read back through the list for each item.
   { name: 'task list of 16,600 items', make: () => '<\n- [ ] \n'.repeat(16_600) },
   { name: '"|" table 300 columns', make: () => {

@@ -14,6 +14,7 @@ import { keepDeepNesting, NESTING_LIMIT } from './deep-nesting.js';
 import { useTildeStrikethrough } from './strikethrough.js';
 import { limitQuoteExtent } from './quote-extent.js';
 import { useTaskLists } from './task-list-items.js';
+import { markLongLists } from './long-lists.js';
 import { boundLinkDetection } from './link-detection-bounds.js';
 
 // With `guessLater`, a block whose language must be guessed is written plain, for the
@@ -119,6 +120,7 @@ function createEngine() {
   engine.normalizeLinkText = (text) => text;
   engine.validateLink = () => true;
   useTaskLists(engine);
+  markLongLists(engine);
   useTildeStrikethrough(engine);
   addWebAddressLinks(engine);
   boundLinkDetection(engine);
