@@ -269,8 +269,9 @@ describe('large and hostile documents in the real window', () => {
   }
 
   test('lists of thousands of items are drawn with the page\'s own markers, in line with short lists', async () => {
-    const long = (marker) => Array.from({ length: 2500 }, (_, i) => `${marker} item ${i + 1}`).join('\n');
-    open('lists.md', `- short\n- list\n\n${long('7.')}\n\ntext\n\n${long('-')}\n  - nested\n`);
+    const long = (marker, between = '\n') => Array.from({ length: 2500 }, (_, i) => `${marker} item ${i + 1}`).join(between);
+    // The bullet list is loose: its items' text is in paragraphs.
+    open('lists.md', `- short\n- list\n\n${long('7.')}\n\ntext\n\n${long('-', '\n\n')}\n\n  - nested\n`);
     await waitFor(app, () => document.querySelector('#tabs .tab.on span')?.textContent === 'lists.md'
       && document.getElementById('wc').textContent !== '', { timeout: 30000 });
     assert.equal(await renderError(), false);
@@ -284,16 +285,16 @@ describe('large and hostile documents in the real window', () => {
         lastNumber: last.dataset.n ?? null,
         marker: marker.display,
         left: Math.round(items[0].getBoundingClientRect().left),
-        text: last.firstChild.textContent.trim(),
+        text: last.textContent.trim().split('\n')[0],
       };
     }));
     assert.deepEqual(lists.map(({ long, items, lastNumber, marker, text }) => ({ long, items, lastNumber, marker, text })), [
       { long: false, items: 2, lastNumber: null, marker: 'inline', text: 'list' },
-      { long: true, items: 2500, lastNumber: '2506', marker: 'inline-block', text: 'item 2500' },
-      { long: true, items: 2500, lastNumber: null, marker: 'inline-block', text: 'item 2500' },
+      { long: true, items: 2500, lastNumber: '2506', marker: 'block', text: 'item 2500' },
+      { long: true, items: 2500, lastNumber: null, marker: 'block', text: 'item 2500' },
     ]);
     assert.equal(new Set(lists.map((list) => list.left)).size, 1, 'items start where a short list\'s do');
-    await app.exec(() => document.querySelectorAll('#content article.prose > ol > li')[2490].scrollIntoView());
+    await app.exec(() => document.querySelectorAll('#content article.prose > ol > li')[2496].scrollIntoView());
     await app.screenshot('long-list');
   });
 
