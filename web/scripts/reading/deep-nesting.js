@@ -3,6 +3,7 @@
 // list nested 50 times lost its text. 1000 levels are 500 nested lists or 1000 nested
 // quotes; the parser recurses once per level, and at that depth it uses about half the
 // JavaScript stack of Node's default size (the web view's is larger).
+import { wrapRule, whileCounted } from './parser-hooks.js';
 export const NESTING_LIMIT = 1000;
 
 // Quotes nest less deep. Each level of a quote reads all of its lines again to find where it
@@ -46,17 +47,10 @@ function withInlineLimit(engine) {
 }
 
 function countQuoteDepth(engine) {
-  const rule = engine.block.ruler.__rules__.find((r) => r.name === 'blockquote');
-  const parseQuote = rule.fn;
-  engine.block.ruler.at('blockquote', (state, startLine, endLine, silent) => {
+  wrapRule(engine.block.ruler, 'blockquote', (parseQuote) => (state, startLine, endLine, silent) => {
     if (silent) return parseQuote(state, startLine, endLine, silent);
-    state[QUOTE_DEPTH] = (state[QUOTE_DEPTH] ?? 0) + 1;
-    try {
-      return parseQuote(state, startLine, endLine, silent);
-    } finally {
-      state[QUOTE_DEPTH] -= 1;
-    }
-  }, { alt: rule.alt });
+    return whileCounted(state, QUOTE_DEPTH, () => parseQuote(state, startLine, endLine, silent));
+  });
 }
 
 export function keepDeepNesting(engine) {

@@ -3,6 +3,7 @@
 // took seconds in the page. An address never holds white space, and none of any use is
 // longer than this; longer words are hidden from the linker (blanked to the same length,
 // so the positions it reports stay right) and stay plain text.
+import { wrapRule } from './parser-hooks.js';
 export const LONGEST_ADDRESS = 2048;
 
 function isSpace(code) {
@@ -83,11 +84,8 @@ export function boundLinkDetection(engine) {
   linkify.test = (text) => mayHoldAddress(text) && test(withoutLongWords(text));
   linkify.match = (text) => match(withoutLongWords(text));
   // Inside a paragraph, an address is also looked for at every "://".
-  const rule = engine.inline.ruler.__rules__.find((r) => r.name === 'linkify');
-  if (!rule) return;
-  const findAddress = rule.fn;
-  engine.inline.ruler.at('linkify', (state, silent) => {
+  wrapRule(engine.inline.ruler, 'linkify', (findAddress) => (state, silent) => {
     if (state.src.charCodeAt(state.pos) !== 0x3a || inLongWord(state)) return false;
     return findAddress(state, silent);
-  }, { alt: rule.alt });
+  });
 }

@@ -4,6 +4,7 @@
 // usually stops long before (an open code fence ends at the first lazy line). So a quote is
 // first parsed with a limited view of the lines after it, and again with all of them only
 // when its content reached the edge of that view; what it makes is the same either way.
+import { wrapRule, whileCounted } from './parser-hooks.js';
 
 const FIRST_VIEW = 16;
 // A quote is tried with the view only when the lines past it are this many times more than
@@ -50,9 +51,7 @@ function tryQuote(state, parse) {
 }
 
 export function limitQuoteExtent(engine, firstView = FIRST_VIEW) {
-  const rule = engine.block.ruler.__rules__.find((r) => r.name === 'blockquote');
-  const parseQuote = rule.fn;
-  engine.block.ruler.at('blockquote', (state, startLine, endLine, silent) => {
+  wrapRule(engine.block.ruler, 'blockquote', (parseQuote) => (state, startLine, endLine, silent) => {
     // Quotes inside a quote being tried are bounded by its view already. Trying them too
     // would parse every level again for each level around it.
     if (silent || state[TRYING] || (state[REREAD] ?? 0) >= REREADS_AROUND) return parseQuote(state, startLine, endLine, silent);
@@ -70,11 +69,6 @@ export function limitQuoteExtent(engine, firstView = FIRST_VIEW) {
     // The content ran to the edge of the view: undo and read all the lines.
     state.tokens.length = tokenCount;
     state.line = startLine;
-    state[REREAD] = (state[REREAD] ?? 0) + 1;
-    try {
-      return parseQuote(state, startLine, endLine, false);
-    } finally {
-      state[REREAD] -= 1;
-    }
-  }, { alt: rule.alt });
+    return whileCounted(state, REREAD, () => parseQuote(state, startLine, endLine, false));
+  });
 }

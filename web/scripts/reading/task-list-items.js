@@ -4,12 +4,11 @@
 // tokens are read once, remembering the last one at each level (where the plugin's search
 // stops), and the plugin's own rule is handed each item with just the list it belongs to.
 import taskLists from 'markdown-it-task-lists';
+import { wrapRule } from './parser-hooks.js';
 
 export function useTaskLists(engine) {
   engine.use(taskLists, { enabled: false });
-  const rule = engine.core.ruler.__rules__.find((r) => r.name === 'github-task-lists');
-  const markItems = rule.fn;
-  engine.core.ruler.at('github-task-lists', (state) => {
+  wrapRule(engine.core.ruler, 'github-task-lists', (markItems) => (state) => {
     const { tokens } = state;
     const lastAtLevel = [];
     for (let i = 0; i < tokens.length; i += 1) {
