@@ -9,6 +9,7 @@ import { headingIdSource } from './heading-id-source.js';
 import { timedStep } from './render-timing.js';
 import { needsLanguageGuess } from './background-highlight.js';
 import { findAsset, isLocalAddress, lastSegment, normaliseAddress } from './asset-lookup.js';
+import { useCompiledPatterns } from './compiled-linker.js';
 import { addWebAddressLinks } from './web-address-links.js';
 import { keepDeepNesting, NESTING_LIMIT } from './deep-nesting.js';
 import { useTildeStrikethrough } from './strikethrough.js';
@@ -122,6 +123,7 @@ function createEngine() {
   useTaskLists(engine);
   markLongLists(engine);
   useTildeStrikethrough(engine);
+  useCompiledPatterns(engine);
   addWebAddressLinks(engine);
   boundLinkDetection(engine);
   keepDeepNesting(engine);
