@@ -10,16 +10,11 @@
 // linker allows is matched again by the linker's own pattern. The answer is the linker's own
 // for every text (tests/web/address-patterns.test.js compares the two).
 import { REBuilder } from 'linkify-it';
+import { classBody } from './linker-patterns.js';
 
 const LINE_ENDS = '\\n\\r\\u2028\\u2029';
 const LONGEST_PAIR = 1000;
 const PAIRS = [['[', ']'], ['(', ')'], ['{', '}']];
-
-// The inside of a pattern that is one character class (not a negated one), or null.
-function classBody(source) {
-  const match = /^\[(?!\^)((?:[^\]\\]|\\.)*)\]$/.exec(source);
-  return match ? match[1] : null;
-}
 
 class CompiledPatterns extends REBuilder {
   // One character that is not white space, a control or one of `chars`.
