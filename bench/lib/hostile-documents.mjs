@@ -82,4 +82,8 @@ export const HOSTILE_DOCUMENTS = [
   { name: 'short addresses in words', make: () => fill(150_000, () => 'http://``b/*!['.repeat(12), ' ') },
   { name: 'a list of e-mail addresses', make: () => fill(150_000, () => '\n+ pagea@b.c~~~\n') },
   { name: 'addresses in 2,000-character words', make: () => fill(150_000, () => 'http://a.b/cttp://***a.b/'.repeat(80), ' ') },
+  // Found by fuzz/render-speed.mjs: one JavaScript block of 150 KB, and brackets left open
+  // between processing instructions (each "[" reads to the end of the paragraph).
+  { name: 'a JavaScript block of 150 KB', make: () => `\`\`\`js\n${'<**--\n<**--```|```js\n'.repeat(7_150)}` },
+  { name: '"quick[<?><?" x 28 and "  a<b>"', make: () => fill(150_000, () => `${'quick[<?><?'.repeat(28)}  a<b>`) },
 ];

@@ -10,6 +10,7 @@ import { timedStep } from './render-timing.js';
 import { needsLanguageGuess } from './background-highlight.js';
 import { findAsset, isLocalAddress, lastSegment, normaliseAddress } from './asset-lookup.js';
 import { useCompiledPatterns } from './compiled-linker.js';
+import { rememberLinkLabelScans } from './link-label-scans.js';
 import { addWebAddressLinks } from './web-address-links.js';
 import { keepDeepNesting, NESTING_LIMIT } from './deep-nesting.js';
 import { useTildeStrikethrough } from './strikethrough.js';
@@ -123,6 +124,7 @@ function createEngine() {
   useTaskLists(engine);
   markLongLists(engine);
   useTildeStrikethrough(engine);
+  rememberLinkLabelScans(engine);
   useCompiledPatterns(engine);
   addWebAddressLinks(engine);
   boundLinkDetection(engine);
