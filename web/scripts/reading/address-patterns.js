@@ -32,7 +32,10 @@ class CompiledPatterns extends REBuilder {
     const atom = this.anyBut(open + close);
     let pair = `${openRE}${atom}{0,${LONGEST_PAIR}}${closeRE}`;
     for (let level = 2; level <= depth; level += 1) pair = `${openRE}(?:${atom}|${pair})*${closeRE}`;
-    return pair;
+    // A pair holds neither white space nor controls: one with no closing bracket before the
+    // next of those is given up at once, not tried level by level (a character class is
+    // read fast; the nested groups are not, and an address can hold many open brackets).
+    return `(?=${openRE}${this.anyBut('')}*${closeRE})${pair}`;
   }
 
   // The path's first character and its steps, without the linker's lone "/".
