@@ -33,7 +33,9 @@ export function useCompiledPatterns(engine) {
   }
 
   // The set chosen for the call under way: a call made inside it (the linker checks each
-  // scheme it finds with its own `testSchemaAt`) reads a part of the same text.
+  // scheme it finds with its own `testSchemaAt`) reads a part of the same text. A scheme's
+  // own check must not ask the linker about some other text. Between calls the linker
+  // holds the set for any text.
   let chosen = null;
   const choosing = (read, plain) => (text, ...rest) => {
     if (chosen) return read(text, ...rest);
@@ -43,6 +45,7 @@ export function useCompiledPatterns(engine) {
       return read(text, ...rest);
     } finally {
       chosen = null;
+      linkify.re = forAnyText;
     }
   };
   for (const name of ['test', 'testSchemaAt', 'match']) {

@@ -13,11 +13,13 @@ const OPEN = 0x5b;
 
 export function rememberLinkLabelScans(engine) {
   const scans = new WeakMap();
-  // The lowest counts from each place, for one paragraph's end and one kind of read.
-  const lowestFrom = (state, nested) => {
+  // The lowest counts from each place, for one end of the text read (a paragraph's, or a
+  // link text's while that is parsed) and one kind of read: links inside allowed (images,
+  // the second label of "[a][b]") or not (a link's text).
+  const lowestFrom = (state, linksInside) => {
     if (!scans.has(state)) scans.set(state, new Map());
     const byEnd = scans.get(state);
-    const key = `${state.posMax}:${nested ? 'nested' : 'flat'}`;
+    const key = `${state.posMax}:${linksInside ? 'links inside' : 'no links inside'}`;
     if (!byEnd.has(key)) byEnd.set(key, new Map());
     return byEnd.get(key);
   };
@@ -68,6 +70,7 @@ export function rememberLinkLabelScans(engine) {
     state.pos = oldPos;
     if (!found) {
       for (let i = places.length - 1; i >= 0; i -= 1) {
+        // A "]" is where the count is asked: one lower than on arriving there.
         const here = state.src.charCodeAt(places[i]) === CLOSE ? -1 : Infinity;
         rest = Math.min(here, changes[i] + rest);
         lowest.set(places[i], rest);

@@ -13,7 +13,8 @@
 // - white space, punctuation and controls are one class, and punctuation's surrogate
 //   pairs are looked at only where a pair starts;
 // - with `plainText`, for texts that hold no surrogate at all, a letter is just that class,
-//   and "a letter or a dash" one class too.
+//   and "a letter or a dash" one class too. (For other texts a run of letters and dashes is
+//   still a repeated choice, matched mostly in the interpreter: correct, only slower.)
 // tests/web/linker-patterns.test.js compares them with the linker's own.
 import { REBuilder } from 'linkify-it';
 
