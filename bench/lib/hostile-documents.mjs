@@ -85,5 +85,6 @@ export const HOSTILE_DOCUMENTS = [
   // Found by fuzz/render-speed.mjs: one JavaScript block of 150 KB, and brackets left open
   // between processing instructions (each "[" reads to the end of the paragraph).
   { name: 'a JavaScript block of 150 KB', make: () => `\`\`\`js\n${'<**--\n<**--```|```js\n'.repeat(7_150)}` },
+  { name: 'addresses in words with brackets', make: () => fill(150_000, () => `${'ht://a.b/http://a.b/c[<c>a@b.'.repeat(54)}&&#]:~~~ \\\`\`\`ft(1[a`) },
   { name: '"quick[<?><?" x 28 and "  a<b>"', make: () => fill(150_000, () => `${'quick[<?><?'.repeat(28)}  a<b>`) },
 ];
