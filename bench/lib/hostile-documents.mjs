@@ -86,5 +86,7 @@ export const HOSTILE_DOCUMENTS = [
   // between processing instructions (each "[" reads to the end of the paragraph).
   { name: 'a JavaScript block of 150 KB', make: () => `\`\`\`js\n${'<**--\n<**--```|```js\n'.repeat(7_150)}` },
   { name: 'addresses in words with brackets', make: () => fill(150_000, () => `${'ht://a.b/http://a.b/c[<c>a@b.'.repeat(54)}&&#]:~~~ \\\`\`\`ft(1[a`) },
+  // Raw HTML: thousands of unknown tags never closed, which the sanitiser unwraps one by one.
+  { name: '"<c>a " x 30,000', make: () => '<c>a '.repeat(30_000) },
   { name: '"quick[<?><?" x 28 and "  a<b>"', make: () => fill(150_000, () => `${'quick[<?><?'.repeat(28)}  a<b>`) },
 ];
