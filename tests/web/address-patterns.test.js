@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import MarkdownIt from 'markdown-it';
 import { LinkifyIt } from 'linkify-it';
 import { addressTailMatcher } from '../../web/scripts/reading/address-patterns.js';
+import { LinkerPatterns, holdsSurrogate } from '../../web/scripts/reading/linker-patterns.js';
 import { addWebAddressLinks } from '../../web/scripts/reading/web-address-links.js';
 import { readGfmExamples } from './support/gfm-examples.js';
 
@@ -16,9 +17,9 @@ function linkerTail(linkify) {
   };
 }
 
-function sameAnswers(linkify, texts) {
+function sameAnswers(linkify, texts, re = linkify.re) {
   const expected = linkerTail(linkify);
-  const actual = addressTailMatcher(linkify.re);
+  const actual = addressTailMatcher(re);
   for (const text of texts) {
     for (const pos of [0, 1]) {
       assert.equal(actual(text, pos), expected(text, pos), `${JSON.stringify(text.slice(0, 80))} at ${pos}`);
@@ -75,7 +76,11 @@ function randomTails(count) {
 }
 
 test('random tails get the linker\'s own answer', () => {
-  sameAnswers(new LinkifyIt(), randomTails(20000));
+  const linkify = new LinkifyIt();
+  const tails = randomTails(20000);
+  sameAnswers(linkify, tails);
+  // The patterns the page uses for text without surrogates.
+  sameAnswers(linkify, tails.filter((tail) => !holdsSurrogate(tail)), new LinkerPatterns({ plainText: true }).set(linkify.re.opts));
 });
 
 test('addresses in documents are linked as the linker links them', () => {

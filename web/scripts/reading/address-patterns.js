@@ -8,15 +8,15 @@
 // repeated group that stands for one character is a character class, which may keep its
 // count; the bracket pairs' counts are left open, and a path with a pair longer than the
 // linker allows is matched again by the linker's own pattern. The answer is the linker's own
-// for every text (tests/web/address-patterns.test.js compares the two).
-import { REBuilder } from 'linkify-it';
-import { classBody } from './linker-patterns.js';
+// for every text (tests/web/address-patterns.test.js compares the two). It builds on the
+// linker's compiled letters and stops (linker-patterns.js).
+import { LinkerPatterns, classBody } from './linker-patterns.js';
 
 const LINE_ENDS = '\\n\\r\\u2028\\u2029';
 const LONGEST_PAIR = 1000;
 const PAIRS = [['[', ']'], ['(', ')'], ['{', '}']];
 
-class CompiledPatterns extends REBuilder {
+class CompiledPatterns extends LinkerPatterns {
   // One character that is not white space, a control or one of `chars`.
   anyBut(chars) {
     const escaped = this.escapeRE(chars);
@@ -71,7 +71,7 @@ function holdsLongPair(path) {
 // `re.get_url_host_port() + re.get_path()`, with the options `re` was built with.
 export function addressTailMatcher(re) {
   const host = new RegExp(re.get_url_host_port().source, 'iy');
-  const path = new RegExp(new CompiledPatterns(re.opts).get_path().source, 'iy');
+  const path = new RegExp(new CompiledPatterns({ plainText: re.plainText === true }).set(re.opts).get_path().source, 'iy');
   let exactPath = null;
   const pathLength = (text, pos) => {
     path.lastIndex = pos;

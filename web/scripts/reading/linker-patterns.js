@@ -22,7 +22,9 @@ import { REBuilder } from 'linkify-it';
 // surrogate, a lone low one (which may also be read together with the character before it).
 const ANY = '[\\0-\\uD7FF\\uE000-\\uFFFF]|[\\uD800-\\uDBFF][\\uDC00-\\uDFFF]|[\\uD800-\\uDBFF](?![\\uDC00-\\uDFFF])|(?:[^\\uD800-\\uDBFF]|^)[\\uDC00-\\uDFFF]';
 const SURROGATE = /[\uD800-\uDFFF]/;
-const SURROGATES = String.fromCharCode(...Array.from({ length: 0x800 }, (_, k) => 0xD800 + k));
+// `count` code units from `from` on, as a string.
+const codeUnits = (from, count) => String.fromCharCode(...Array.from({ length: count }, (_, k) => from + k));
+const SURROGATES = codeUnits(0xD800, 0x800);
 
 // Whether a text holds a surrogate, whole or lone.
 export function holdsSurrogate(text) {
@@ -127,39 +129,18 @@ function alternatives(source) {
 const HIGH_SURROGATE_FIRST = /^\\uD[89AB][0-9A-F]{2}(?:\\uD[C-F][0-9A-F]{2}|\[(?:[^\]\\]|\\.)*\])$/i;
 const hex = (code) => `\\u${code.toString(16).toUpperCase().padStart(4, '0')}`;
 
-// Every code unit, in order.
-const allCodeUnits = (() => {
-  let all = null;
-  return () => {
-    if (all) return all;
-    const chunks = [];
-    for (let start = 0; start < 0x10000; start += 0x1000) {
-      chunks.push(String.fromCharCode(...Array.from({ length: 0x1000 }, (_, k) => start + k)));
-    }
-    all = chunks.join('');
-    return all;
-  };
-})();
+let allCodeUnits = null;
 
 // The inside of a class of the code units the class `body` holds, less those in `less`.
 function classWithout(body, less) {
-  const held = allCodeUnits().replace(new RegExp(`[^${body}]`, 'g'), '');
+  allCodeUnits ??= Array.from({ length: 16 }, (_, i) => codeUnits(i * 0x1000, 0x1000)).join('');
+  const held = allCodeUnits.replace(new RegExp(`[^${body}]`, 'g'), '').split('')
+    .filter((unit) => !less.includes(unit)).map((unit) => unit.charCodeAt(0));
   let out = '';
-  for (let k = 0; k < held.length;) {
-    const first = held.charCodeAt(k);
-    let last = first;
-    while (k + 1 < held.length && held.charCodeAt(k + 1) === last + 1) {
-      k += 1;
-      last += 1;
-    }
-    k += 1;
-    for (let from = first; from <= last;) {
-      while (from <= last && less.includes(String.fromCharCode(from))) from += 1;
-      let to = from;
-      while (to < last && !less.includes(String.fromCharCode(to + 1))) to += 1;
-      if (from <= last) out += from === to ? hex(from) : `${hex(from)}-${hex(to)}`;
-      from = to + 1;
-    }
+  for (let k = 0; k < held.length; k += 1) {
+    const first = held[k];
+    while (k + 1 < held.length && held[k + 1] === held[k] + 1) k += 1;
+    out += held[k] === first ? hex(first) : `${hex(first)}-${hex(held[k])}`;
   }
   return out;
 }
