@@ -9,12 +9,14 @@ set(QUIRN_WEB_DIST ${CMAKE_BINARY_DIR}/web-dist)
 # per build folder.
 set(QUIRN_NPM_STAMP ${CMAKE_SOURCE_DIR}/node_modules/.quirn-npm-ci.stamp)
 set(QUIRN_WEB_STAMP ${CMAKE_BINARY_DIR}/web-build.stamp)
+# `npm ci` also applies the fixes kept in patches/ to the installed packages.
+file(GLOB QUIRN_NPM_PATCHES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/patches/*.patch)
 
 add_custom_command(
   OUTPUT ${QUIRN_NPM_STAMP}
   COMMAND ${NPM_EXECUTABLE} ci --no-audit --no-fund
   COMMAND ${CMAKE_COMMAND} -E touch ${QUIRN_NPM_STAMP}
-  DEPENDS ${CMAKE_SOURCE_DIR}/package.json ${CMAKE_SOURCE_DIR}/package-lock.json
+  DEPENDS ${CMAKE_SOURCE_DIR}/package.json ${CMAKE_SOURCE_DIR}/package-lock.json ${QUIRN_NPM_PATCHES}
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   COMMENT "Installing the front end's npm packages"
   VERBATIM)
