@@ -4,16 +4,20 @@
 // engine's interpreter: 0.1-0.4 ms an address and 5 µs a character of a long path, seconds
 // for a page of addresses.
 // Here the path is matched on its own, after the host (the path is optional and last, so
-// the host's match never depends on it), by a pattern whose groups repeat only with "*": a
-// repeated group that stands for one character is a character class, which may keep its
-// count; the bracket pairs' counts are left open, and a path with a pair longer than the
-// linker allows is matched again by the linker's own pattern. The answer is the linker's own
-// for every text (tests/web/address-patterns.test.js compares the two). It builds on the
-// linker's compiled letters and stops (linker-patterns.js).
+// the host's match never depends on it). Its steps other than bracket pairs are one pattern
+// whose groups repeat only with "*" (a repeated group that stands for one character is a
+// character class, which may keep its count). Bracket pairs, nested up to four deep, are
+// read by a scan: where a step may start with a bracket, only a pair can (the other steps
+// stop at punctuation), and a pair's end is fixed by its brackets, so the scan finds what
+// the pattern would without the engine trying nested groups in its interpreter. A path
+// with a pair longer than the linker allows is matched again by the linker's own pattern.
+// The answer is the linker's own for every text (tests/web/address-patterns.test.js
+// compares the two). It builds on the linker's compiled letters and stops (linker-patterns.js).
 import { LinkerPatterns, classBody } from './linker-patterns.js';
 
 const LINE_ENDS = '\\n\\r\\u2028\\u2029';
 const LONGEST_PAIR = 1000;
+const DEEPEST_PAIR = 4;
 const PAIRS = [['[', ']'], ['(', ')'], ['{', '}']];
 
 class CompiledPatterns extends LinkerPatterns {
@@ -26,31 +30,52 @@ class CompiledPatterns extends LinkerPatterns {
     return `[^${z}${cc}${escaped}${LINE_ENDS}]`;
   }
 
-  nestedPairRE(open, close, depth = 4) {
-    const openRE = this.escapeRE(open);
-    const closeRE = this.escapeRE(close);
-    const atom = this.anyBut(open + close);
-    let pair = `${openRE}${atom}{0,${LONGEST_PAIR}}${closeRE}`;
-    for (let level = 2; level <= depth; level += 1) pair = `${openRE}(?:${atom}|${pair})*${closeRE}`;
-    // A pair holds neither white space nor controls: one with no closing bracket before the
-    // next of those is given up at once, not tried level by level (a character class is
-    // read fast; the nested groups are not, and an address can hold many open brackets).
-    return `(?=${openRE}${this.anyBut('')}*${closeRE})${pair}`;
-  }
-
-  // The path's first character and its steps, without the linker's lone "/".
-  get_path() {
-    if (this.cache.src_path) return this.cache.src_path;
+  // The path's steps other than bracket pairs, repeated, without the linker's lone "/".
+  get_steps_between_pairs() {
+    if (this.cache.src_steps_between_pairs) return this.cache.src_steps_between_pairs;
     const end = this.src_ZCc;
     const dash = this.opts['---'] ? '\\-(?!--(?:[^-]|$))(?:-{0,19})|' : '\\-{1,20}|';
-    const step = PAIRS.map(([open, close]) => this.nestedPairRE(open, close)).join('|')
-      + `|\\"${this.anyBut('"')}{1,100}\\"|\\'${this.anyBut("'")}{1,100}\\'`
+    const step = `\\"${this.anyBut('"')}{1,100}\\"|\\'${this.anyBut("'")}{1,100}\\'`
       + `|\\'(?=${this.get_pseudo_letter().source}|[-])|\\.{2,20}[:]?[a-zA-Z0-9%/&]|\\.(?!${end}|[.]|$)|${dash}`
       + `,(?!${end}|$)|;(?!${end}|$)|\\!{1,20}(?!${end}|[!]|$)|\\?(?!${end}|[?]|$)|${this.get_path_extra().source}`
       + `[\\\\/:%@#&=_~*]|(?!${this.get_path_terminator().source}).`;
-    this.cache.src_path = new RegExp(`[/?#](?:${step})*`);
-    return this.cache.src_path;
+    this.cache.src_steps_between_pairs = new RegExp(`(?:${step})*`);
+    return this.cache.src_steps_between_pairs;
   }
+}
+
+// A reader of the bracket pairs a path may hold: answers the length of the pair that starts
+// at `pos`, or 0. A pair holds no white space or controls, and other pairs of its own kind
+// up to four deep; one at the fourth level holds at most LONGEST_PAIR characters. (Brackets
+// of the other kinds are characters like any other inside it.)
+function pairReader(patterns) {
+  const readers = new Map(PAIRS.map(([open, close]) => [open, {
+    close,
+    inside: new RegExp(`${patterns.anyBut(open + close)}*`, 'iy'),
+  }]));
+  return (text, pos) => {
+    const reader = readers.get(text[pos]);
+    if (!reader) return 0;
+    const { close, inside } = reader;
+    const open = text[pos];
+    let depth = 0;
+    let at = pos;
+    for (;;) {
+      if (text[at] === open) {
+        depth += 1;
+        if (depth > DEEPEST_PAIR) return 0;
+      } else if (text[at] === close) {
+        depth -= 1;
+        if (depth === 0) return at + 1 - pos;
+      } else {
+        return 0;  // white space, a control or the end of the text
+      }
+      inside.lastIndex = at + 1;
+      const run = inside.exec(text)[0].length;
+      if (depth === DEEPEST_PAIR && run > LONGEST_PAIR) return 0;
+      at += 1 + run;
+    }
+  };
 }
 
 // Whether a pair of brackets in `path` holds more than the linker allows between them.
@@ -71,13 +96,25 @@ function holdsLongPair(path) {
 // `re.get_url_host_port() + re.get_path()`, with the options `re` was built with.
 export function addressTailMatcher(re) {
   const host = new RegExp(re.get_url_host_port().source, 'iy');
-  const path = new RegExp(new CompiledPatterns({ plainText: re.plainText === true }).set(re.opts).get_path().source, 'iy');
+  const patterns = new CompiledPatterns({ plainText: re.plainText === true }).set(re.opts);
+  const between = new RegExp(patterns.get_steps_between_pairs().source, 'iy');
+  const pairLength = pairReader(patterns);
   let exactPath = null;
+  // The steps after the path's first character: runs of other steps, each run ended by a
+  // bracket pair or by the path's end.
+  const stepsEnd = (text, pos) => {
+    let at = pos;
+    for (;;) {
+      between.lastIndex = at;
+      at += between.exec(text)[0].length;
+      const pair = pairLength(text, at);
+      if (pair === 0) return at;
+      at += pair;
+    }
+  };
   const pathLength = (text, pos) => {
-    path.lastIndex = pos;
-    const found = path.exec(text);
-    if (!found) return 0;
-    const [steps] = found;
+    if (!'/?#'.includes(text[pos] || 'x')) return 0;
+    const steps = text.slice(pos, stepsEnd(text, pos + 1));
     if (steps.length - 1 > re.opts.maxLength || holdsLongPair(steps)) {
       exactPath ??= new RegExp(re.get_path().source, 'iy');
       exactPath.lastIndex = pos;
