@@ -85,6 +85,10 @@ export const HOSTILE_DOCUMENTS = [
   // Found by fuzz/render-speed.mjs: one JavaScript block of 150 KB, and brackets left open
   // between processing instructions (each "[" reads to the end of the paragraph).
   { name: 'a JavaScript block of 150 KB', make: () => `\`\`\`js\n${'<**--\n<**--```|```js\n'.repeat(7_150)}` },
+  // JSX: every tag makes the JavaScript grammar look at what follows it.
+  { name: 'a JSX block of 150 KB', make: () => `\`\`\`jsx\n${'function A(p) {\n  return (<div className="a">{p.x}<span>b</span></div>);\n}\n'.repeat(2_000)}\`\`\`\n` },
+  // Found by fuzz/render-speed.mjs: JavaScript with thousands of "<div>" that never close.
+  { name: 'a JavaScript block of unclosed tags', make: () => `\`\`\`\`js\n${']/<div>\n***````js\n'.repeat(8_333)}` },
   { name: 'addresses in words with brackets', make: () => fill(150_000, () => `${'ht://a.b/http://a.b/c[<c>a@b.'.repeat(54)}&&#]:~~~ \\\`\`\`ft(1[a`) },
   // Raw HTML: thousands of unknown tags never closed, which the sanitiser unwraps one by one.
   { name: '"<c>a " x 30,000', make: () => '<c>a '.repeat(30_000) },
