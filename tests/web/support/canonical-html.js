@@ -2,7 +2,7 @@
 // compare equal: attributes sorted, white space between and at the edges of blocks dropped,
 // runs of white space outside <pre> made one space (none after a line break), and forms known to display the same
 // written one way (a cell's align attribute as its text-align style, task-list classes
-// left out). With { bare: true } the page's own additions go too (heading ids, lazy images,
+// and comments left out). With { bare: true } the page's own additions go too (heading ids, lazy images,
 // the code header and highlighting, the newline ending code), leaving plain GitHub-flavoured HTML.
 import { JSDOM } from 'jsdom';
 
@@ -91,9 +91,21 @@ function serialise(node, inPre) {
   return VOID.has(name) ? `<${name}${attributes}>` : `<${name}${attributes}>${inner}</${name}>`;
 }
 
+// No comment reaches the page (the sanitiser removes each one; the renderer leaves most out
+// before), so comments go, and the text on either side becomes one run.
+function withoutComments(root) {
+  const comments = [];
+  const walker = document.createTreeWalker(root, 128);
+  while (walker.nextNode()) comments.push(walker.currentNode);
+  comments.forEach((comment) => comment.remove());
+  root.normalize();
+  root.querySelectorAll('template').forEach((template) => withoutComments(template.content));
+}
+
 export function canonicalHtml(html, { bare = false } = {}) {
   const holder = document.createElement('template');
   holder.innerHTML = html;
+  withoutComments(holder.content);
   equivalentForms(holder.content, bare);
   return serialise(holder.content, false);
 }

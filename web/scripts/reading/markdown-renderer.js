@@ -18,6 +18,7 @@ import { limitQuoteExtent } from './quote-extent.js';
 import { useTaskLists } from './task-list-items.js';
 import { markLongLists } from './long-lists.js';
 import { boundLinkDetection } from './link-detection-bounds.js';
+import { leaveOutRawComments } from './raw-comments.js';
 
 // With `guessLater`, a block whose language must be guessed is written plain, for the
 // reading area to colour afterwards (background-highlight.js).
@@ -130,6 +131,7 @@ function createEngine() {
   boundLinkDetection(engine);
   keepDeepNesting(engine);
   limitQuoteExtent(engine);
+  leaveOutRawComments(engine);
   installOverrides(engine);
   return engine;
 }
