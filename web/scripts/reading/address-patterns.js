@@ -10,7 +10,8 @@
 // read by a scan: where a step may start with a bracket, only a pair can (the other steps
 // stop at punctuation), and a pair's end is fixed by its brackets, so the scan finds what
 // the pattern would without the engine trying nested groups in its interpreter. A path
-// with a pair longer than the linker allows is matched again by the linker's own pattern.
+// longer than the linker allows, or one that may hold a pair longer than it allows, is
+// matched again by the linker's own pattern.
 // The answer is the linker's own for every text (tests/web/address-patterns.test.js
 // compares the two). It builds on the linker's compiled letters and stops (linker-patterns.js).
 import { LinkerPatterns, classBody } from './linker-patterns.js';
@@ -47,7 +48,8 @@ class CompiledPatterns extends LinkerPatterns {
 // A reader of the bracket pairs a path may hold: answers the length of the pair that starts
 // at `pos`, or 0. A pair holds no white space or controls, and other pairs of its own kind
 // up to four deep; one at the fourth level holds at most LONGEST_PAIR characters. (Brackets
-// of the other kinds are characters like any other inside it.)
+// of the other kinds are characters like any other inside it.) The linker also allows at
+// most LONGEST_PAIR items in a pair at the outer levels; that is left to holdsLongPair.
 function pairReader(patterns) {
   const readers = new Map(PAIRS.map(([open, close]) => [open, {
     close,
@@ -78,7 +80,10 @@ function pairReader(patterns) {
   };
 }
 
-// Whether a pair of brackets in `path` holds more than the linker allows between them.
+// Whether a pair of brackets in `path` may hold more than the linker allows between them:
+// whether a bracket is closed more than LONGEST_PAIR characters after the one it pairs
+// with. That is more often than the linker's count of items is passed (and brackets inside
+// quotes count too); the linker's own pattern then answers, rightly, only more slowly.
 function holdsLongPair(path) {
   if (path.length <= LONGEST_PAIR + 2) return false;
   return PAIRS.some(([open, close]) => {
