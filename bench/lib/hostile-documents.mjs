@@ -92,7 +92,7 @@ export const HOSTILE_DOCUMENTS = [
   { name: 'addresses in words with brackets', make: () => fill(150_000, () => `${'ht://a.b/http://a.b/c[<c>a@b.'.repeat(54)}&&#]:~~~ \\\`\`\`ft(1[a`) },
   // Raw HTML: thousands of unknown tags never closed, which the sanitiser unwraps one by one.
   { name: '"<c>a " x 30,000', make: () => '<c>a '.repeat(30_000) },
-  // Raw HTML comments between words of one paragraph, which the sanitiser removes one by one.
+  // Raw HTML comments between words of one paragraph (the sanitiser would remove them one by one).
   { name: '"a<!--x-->" x 16,700', make: () => 'a<!--x-->'.repeat(16_700) },
   { name: '"quick[<?><?" x 28 and "  a<b>"', make: () => fill(150_000, () => `${'quick[<?><?'.repeat(28)}  a<b>`) },
 ];
