@@ -1,7 +1,7 @@
 // Elements the sanitiser does not allow are unwrapped: their content stays, in its place and
 // order. The installed DOMPurify carries a fix to how it moves that content out (see
-// patches/); these cases hold it to the library's own results, for one child, thousands of
-// children and nesting hundreds deep.
+// patches/), and text left beside text is joined as the sanitiser goes; these cases hold both
+// to the library's own results, for one child, thousands of children and nesting hundreds deep.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { installReadingDom } from './support/reading-env.js';
@@ -31,6 +31,24 @@ test('unwrapped elements leave their content in place and in order', async (t) =
       const holder = document.createElement('div');
       holder.append(sanitizeHtmlToFragment(html));
       assert.equal(holder.innerHTML, expected);
+    });
+  }
+});
+
+test('text left beside text by an unwrapped or removed node becomes one text node', async (t) => {
+  const cases = [
+    ['unknown tags left open', '<c>a '.repeat(700), 1],
+    ['removed elements between words', `<p>${'a<script>x</script>b<iframe></iframe>'.repeat(50)}</p>`, 1],
+    ['kept elements keep the text apart', '<c>a</c><b>b</b><c>c</c>d', 3],
+  ];
+  for (const [name, html, count] of cases) {
+    await t.test(name, () => {
+      const fragment = sanitizeHtmlToFragment(html);
+      const holder = fragment.firstChild?.nodeName === 'P' ? fragment.firstChild : fragment;
+      assert.equal(holder.childNodes.length, count);
+      const reference = document.createElement('div');
+      reference.innerHTML = sanitizeHtml(html);
+      assert.equal(holder.textContent, (reference.firstChild?.nodeName === 'P' ? reference.firstChild : reference).textContent);
     });
   }
 });

@@ -42,8 +42,21 @@ function isNamedProperty(node, tag, name) {
   return name === 'name' || (name === 'id' && tag === 'img' && node.hasAttribute('name'));
 }
 
+const TEXT_NODE = 3;
+
 function installHooks(purifier, window) {
   const clobbers = clobberTest(window);
+  // Text left beside text where a node between them went (an unwrapped tag, a removed
+  // element) is joined to it as the walk reaches it: WebKit's cost for each later removal
+  // grows with the run of text nodes beside it, and joined, the run stays one node. The
+  // HTML is the same.
+  purifier.addHook('beforeSanitizeElements', (node) => {
+    if (node.nodeType !== TEXT_NODE) return;
+    const before = node.previousSibling;
+    if (before === null || before.nodeType !== TEXT_NODE) return;
+    before.appendData(node.data);
+    node.remove();
+  });
   purifier.addHook('uponSanitizeElement', (node, data) => {
     if (data.tagName === 'style' && cssCanRunScript(node.textContent || '')) node.textContent = '';
   });
