@@ -94,5 +94,7 @@ export const HOSTILE_DOCUMENTS = [
   { name: '"<c>a " x 30,000', make: () => '<c>a '.repeat(30_000) },
   // Raw HTML comments between words of one paragraph (the sanitiser would remove them one by one).
   { name: '"a<!--x-->" x 16,700', make: () => 'a<!--x-->'.repeat(16_700) },
+  { name: '"a<?x?>" x 25,000', make: () => 'a<?x?>'.repeat(25_000) },
+  { name: '"a<![CDATA[x]]>" x 10,700', make: () => 'a<![CDATA[x]]>'.repeat(10_700) },
   { name: '"quick[<?><?" x 28 and "  a<b>"', make: () => fill(150_000, () => `${'quick[<?><?'.repeat(28)}  a<b>`) },
 ];

@@ -1,6 +1,6 @@
-// Raw HTML comments are left out before sanitising; the sanitised result must be what the
-// sanitiser made of them left in, in every context, and they must really be left out where
-// that holds.
+// Raw HTML comments, and what the HTML parser reads as comments, are left out before
+// sanitising; the sanitised result must be what the sanitiser made of them left in, in every
+// context, and they must really be left out where that holds.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { installReadingDom } from './support/reading-env.js';
@@ -19,7 +19,8 @@ function assertSame(text) {
 
 const CASES = [
   'a<!--x-->b', 'a <!----> b <!--> c <!---> d', 'a<!--x--!>b-->c', 'a<!--x--!-->b', 'a<!--<b>-->b</b>',
-  'a<!--a<!--b-->c', 'a<!--$x$-->b', '*a<!--x-->*', '[a<!--x-->](u)', '`a<!--x-->b`', '| a<!--x-->b |\n|---|\n| c<!--y-->d |',
+  'a<!--a<!--b-->c', 'a<!--$x$-->b', 'a<?x?>b', 'a<?x>y?>b', 'a<? x ? y ?>b', 'a<!X y>b', 'a<!DOCTYPE html>b', 'a<!doctype x "y>z">b',
+  'a<![CDATA[x]]>b', 'a<![CDATA[x>y]]>b', 'a <svg><![CDATA[x]]></svg> b', 'a <math><![CDATA[x]]></math> b', 'a <math><?x?>b</math>', '*a<!--x-->*', '[a<!--x-->](u)', '`a<!--x-->b`', '| a<!--x-->b |\n|---|\n| c<!--y-->d |',
   '<textarea>a<!--x-->b</textarea>', 'x <textarea>a<!--x-->b', '<title>a<!--x-->', '<style>p{}<!--x--></style>',
   ...['textarea', 'title', 'style', 'script', 'xmp', 'iframe', 'noembed', 'noframes', 'noscript'].map((name) => `x <${name}>p<!--x-->q</${name}> r`),
   'x <plaintext>a<!--x-->b', '<table><tr>a<!--x-->b</tr></table>', 'x <table> <!--x-->b', 'x <table><caption></caption> <!--x-->b',
@@ -34,9 +35,10 @@ const CASES = [
 
 // Random paragraphs of comments of every form between words, tags and Markdown marks.
 const PIECES = ['a', ' b ', '<!--x-->', '<!---->', '<!-->', '<!--->', '<!--a--!>b-->', '<!--<i>-->', '<!--a--->', '<b>', '</b>',
+  '<?x>y?>', '<!DOCTYPE x>', '<![CDATA[x]]>', '<![CDATA[a>b]]>',
   '<i>', '<p>', '</p>', '<div>', '</div>', '*', '_', '`', '[', '](u)', '\n', '\n\n', '> ', '- ', '<a href="x">', '</a>',
   '&amp;', '<![CDATA[x]]>', '<?p?>', '<!X>', '<br>', '<ul><li>', '<pre>'];
-const RARE = ['<textarea>', '</textarea>', '<table>', '<tr>', '<td>', '<svg>', '</svg>', '<style>', '<select>', '<template>', '<xmp>'];
+const RARE = ['<textarea>', '</textarea>', '<table>', '<tr>', '<td>', '<svg>', '</svg>', '<math>', '<style>', '<select>', '<template>', '<xmp>'];
 
 function randomTexts(count, seed = 7) {
   let state = seed;
@@ -60,8 +62,8 @@ test('leaving raw comments out changes nothing the sanitiser gives', async (t) =
 
 test('raw comments are left out where the HTML parser reads them as comments, and only there', () => {
   assert.doesNotMatch(markdownEngine.render('a<!--x-->'.repeat(100)), /<!--/);
-  assert.doesNotMatch(markdownEngine.render('a <!----> b <!--> c <!---> d'), /<!-/);
-  for (const kept of ['a<!--x--!>b-->c', '<textarea>\n\na<!--x-->b', 'a<!--x-->b\n\n<TABLE>']) {
-    assert.match(markdownEngine.render(kept), /<!--/, kept);
+  assert.doesNotMatch(markdownEngine.render('a <!----> b <!--> c <!---> d <?p?> e <!X f> g <![CDATA[h]]>'), /<[!?]/);
+  for (const kept of ['a<!--x--!>b-->c', 'a<?x>y?>b', 'a<![CDATA[x>y]]>b', 'a<![CDATA[x]]>b <svg></svg>', '<textarea>\n\na<!--x-->b', 'a<!--x-->b\n\n<TABLE>']) {
+    assert.match(markdownEngine.render(kept), /<[!?]/, kept);
   }
 });
