@@ -6,6 +6,7 @@ import { addressTailMatcher } from '../../web/scripts/reading/address-patterns.j
 import { LinkerPatterns, holdsSurrogate } from '../../web/scripts/reading/linker-patterns.js';
 import { addWebAddressLinks } from '../../web/scripts/reading/web-address-links.js';
 import { readGfmExamples } from './support/gfm-examples.js';
+import { seededRandom } from './support/random-texts.js';
 
 // The linker's own answer: its host-and-path pattern, matched at `pos`.
 function linkerTail(linkify) {
@@ -64,11 +65,7 @@ function randomTails(count) {
   const pieces = ['a', 'b', 'x', 'Z', '0', '9', '.', '-', '_', '/', '?', '#', ':', '8080', '[', ']', '(', ')', '{', '}',
     '"', "'", '!', ',', ';', '*', '@', '&', '=', '%', '~', '\\', '>', '<', '|', '`', '$', '+', ' ', '\n', '\u00a0',
     'é', '中', '\u{1F600}', '\u{10100}', '\uD800', 'xn--', '::', '1.2.3.4', 'http://', 'www.', '..', '--', '!!'];
-  let state = 12345;
-  const random = () => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return state / 2147483648;
-  };
+  const random = seededRandom(12345);
   return Array.from({ length: count }, () => {
     let text = random() < 0.5 ? 'a.b' : '';
     const length = Math.floor(random() * 24);

@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { installReadingDom } from './support/reading-env.js';
 import { extractMath } from '../../web/scripts/reading/extract-math.js';
+import { seededRandom } from './support/random-texts.js';
 import { renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
 
 installReadingDom();
@@ -144,11 +145,7 @@ function extractWithPatterns(text) {
 test('without code, the extraction matches the two patterns', () => {
   // Characters that make no code: dollars, backslashes and line ends in every order.
   const alphabet = ['$', '$', '\\', 'a', 'b', '\n', '\r', '\u2028'];
-  let seed = 20240611;
-  const random = () => {
-    seed = (seed * 1103515245 + 12345) % 2147483648;
-    return seed / 2147483648;
-  };
+  const random = seededRandom(20240611);
   for (let n = 0; n < 20_000; n += 1) {
     let text = '';
     const length = Math.floor(random() * 16);

@@ -4,18 +4,12 @@ import assert from 'node:assert/strict';
 import MarkdownIt from 'markdown-it';
 import { rememberLinkLabelScans } from '../../web/scripts/reading/link-label-scans.js';
 import { readGfmExamples } from './support/gfm-examples.js';
+import { randomTexts } from './support/random-texts.js';
 
 const PIECES = ['[', '[', ']', ']', '![', '(', ')', '](x)', '](<y z>)', '[a]', '[b]: /u\n\n', '`', '``', '<?', '?>', '<b>',
   '</b>', '<a href="q">', '*', '_', '\\[', '\\]', 'a', 'word', ' ', '  ', '\n', '\n\n', '"t"', 'http://a.b/[c]', '&amp;', '<x@y.z>'];
 
-function randomTexts(count, seed) {
-  let state = seed;
-  const next = (n) => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return state % n;
-  };
-  return Array.from({ length: count }, () => Array.from({ length: 1 + next(60) }, () => PIECES[next(PIECES.length)]).join(''));
-}
+const randomLabels = (count, seed) => randomTexts(count, PIECES, seed, 60);
 
 function pair(options) {
   const own = new MarkdownIt(options);
@@ -26,7 +20,7 @@ function pair(options) {
 
 test('remembered link-text reads give the parser\'s own output', async (t) => {
   const texts = [
-    ...randomTexts(3000, 5),
+    ...randomLabels(3000, 5),
     ...readGfmExamples().map((example) => example.markdown),
     `${'quick[<?><?'.repeat(28)}  a<b>`.repeat(30),
     `${'quick[<?><?'.repeat(28)}  a]`.repeat(30),
@@ -56,7 +50,7 @@ test('each remembered read ends where the parser\'s own does', () => {
     assert.equal(state.pos, pos);
     return expected;
   };
-  for (const text of randomTexts(3000, 9)) engine.parse(text, {});
+  for (const text of randomLabels(3000, 9)) engine.parse(text, {});
   for (const text of ['[[a]', '[x[a]b]', '[a][b', '[a][b]', '![[a]]', `${'[['.repeat(20)}${']'.repeat(25)}`]) engine.parse(text, {});
   assert.ok(reads > 1000);
 });

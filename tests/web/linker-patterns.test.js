@@ -5,6 +5,7 @@ import { LinkifyIt, REBuilder } from 'linkify-it';
 import { LinkerPatterns, holdsSurrogate, withoutLeastCounts } from '../../web/scripts/reading/linker-patterns.js';
 import { useCompiledPatterns } from '../../web/scripts/reading/compiled-linker.js';
 import { addWebAddressLinks } from '../../web/scripts/reading/web-address-links.js';
+import { randomTexts } from './support/random-texts.js';
 
 test('groups repeated a least number of times are written out', async (t) => {
   const cases = [
@@ -42,15 +43,6 @@ const PIECES = ['a', 'b', 'Z', 'q', '0', '9', '-', '--', '.', '..', '@', '_', '~
   '｜', '例', '中国', 'é', 'ß', 'ǅ', 'K', '\u00a0', '\u2028', '\u0007', '!', ',', ';', '*', '%', '&', '=', '+', '[IPv6:',
   '::1', '1.2.3.4', 'com', 'org', 'рф', 'localhost', '\u2010', '\uFF0E', 'a'.repeat(62), 'b'.repeat(64), 'a-'.repeat(33)];
 const SURROGATE_PIECES = ['\u{1F600}', '\u{10100}', '\u{1D400}', '\uD800', '\uDC00', '\uDBFF\uDFFF', '\u{16FE2}'];
-
-function randomTexts(count, pieces, seed) {
-  let state = seed;
-  const next = (n) => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return state % n;
-  };
-  return Array.from({ length: count }, () => Array.from({ length: 1 + next(24) }, () => pieces[next(pieces.length)]).join(''));
-}
 
 const PLAIN_TEXTS = randomTexts(1500, PIECES, 7);
 const ANY_TEXTS = randomTexts(1500, [...PIECES, ...SURROGATE_PIECES, ...SURROGATE_PIECES], 11);

@@ -7,6 +7,7 @@ import { installReadingDom } from './support/reading-env.js';
 import { markdownEngine } from '../../web/scripts/reading/markdown-renderer.js';
 import { sanitizeHtml } from '../../web/scripts/reading/sanitize-html.js';
 import { readGfmExamples } from './support/gfm-examples.js';
+import { randomTexts } from './support/random-texts.js';
 
 installReadingDom();
 
@@ -40,19 +41,12 @@ const PIECES = ['a', ' b ', '<!--x-->', '<!---->', '<!-->', '<!--->', '<!--a--!>
   '&amp;', '<![CDATA[x]]>', '<?p?>', '<!X>', '<br>', '<ul><li>', '<pre>'];
 const RARE = ['<textarea>', '</textarea>', '<table>', '<tr>', '<td>', '<svg>', '</svg>', '<math>', '<style>', '<select>', '<template>', '<xmp>'];
 
-function randomTexts(count, seed = 7) {
-  let state = seed;
-  const next = (n) => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return state % n;
-  };
-  return Array.from({ length: count }, () => Array.from({ length: 1 + next(30) }, () => (next(20) === 0
-    ? RARE[next(RARE.length)] : PIECES[next(PIECES.length)])).join(''));
-}
+// The rare pieces come in about one draw in fifteen.
+const PARAGRAPH_PIECES = [...PIECES, ...PIECES, ...PIECES, ...PIECES, ...RARE];
 
 test('leaving raw comments out changes nothing the sanitiser gives', async (t) => {
   await t.test('cases', () => CASES.forEach(assertSame));
-  await t.test('random paragraphs', () => randomTexts(3000).forEach(assertSame));
+  await t.test('random paragraphs', () => randomTexts(3000, PARAGRAPH_PIECES, 7, 30).forEach(assertSame));
   await t.test('GitHub-flavoured examples', (t) => {
     const examples = readGfmExamples();
     if (!examples) return t.skip('the example texts are not installed');

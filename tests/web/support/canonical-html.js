@@ -6,7 +6,7 @@
 // the code header and highlighting, the newline ending code), leaving plain GitHub-flavoured HTML.
 import { JSDOM } from 'jsdom';
 
-const { document } = new JSDOM('').window;
+const { document, NodeFilter } = new JSDOM('').window;
 
 const BLOCKS = new Set(['address', 'article', 'aside', 'blockquote', 'caption', 'dd', 'details', 'dialog', 'div', 'dl',
   'dt', 'fieldset', 'figcaption', 'figure', 'footer', 'form', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'header', 'hr',
@@ -95,7 +95,7 @@ function serialise(node, inPre) {
 // before), so comments go, and the text on either side becomes one run.
 function withoutComments(root) {
   const comments = [];
-  const walker = document.createTreeWalker(root, 128);
+  const walker = document.createTreeWalker(root, NodeFilter.SHOW_COMMENT);
   while (walker.nextNode()) comments.push(walker.currentNode);
   comments.forEach((comment) => comment.remove());
   root.normalize();
