@@ -202,8 +202,9 @@ function launchWithPath(path) {
 }
 
 async function measure(path) {
-  // The previous document may still be laying out its parts.
-  await app.execAsync(waitForSteadyFrames);
+  // The previous document may still be laying out its parts. A driver that could not read
+  // the page's answer (it happens now and then after a heavy document) is asked once more.
+  await app.execAsync(waitForSteadyFrames).catch(() => sleep(1000).then(() => app.execAsync(waitForSteadyFrames)));
   await app.exec(armProbe);
   const deadline = Date.now() + capMs;
   await within(launchWithPath(path), capMs);
