@@ -20,7 +20,7 @@ export function timeSteps(text, now) {
   const t0 = now();
   const { md, m } = extractMath(text);
   const t1 = now();
-  const parsed = parseMarkdown(md, { guessLanguagesLater: true });
+  const parsed = parseMarkdown(md, { highlightLater: true });
   const t2 = now();
   const typeset = renderMath(parsed, m);
   const t3 = now();

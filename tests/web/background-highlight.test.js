@@ -4,9 +4,8 @@ import { installReadingDom } from './support/reading-env.js';
 import { appState, viewState } from '../../web/scripts/shell/state.js';
 import { renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
 import { renderActiveDocument } from '../../web/scripts/reading/reading-area.js';
-import {
-  blocksToGuess, highlightInBackground, needsLanguageGuess,
-} from '../../web/scripts/reading/background-highlight.js';
+import { blocksToHighlight, highlightInBackground } from '../../web/scripts/reading/background-highlight.js';
+import { needsLanguageGuess } from '../../web/scripts/reading/code-highlight.js';
 
 const byId = (id) => document.getElementById(id);
 let page;
@@ -37,7 +36,7 @@ const DOCUMENT = [
 // at once: the reading view and the exports must show the same colours.
 test('blocks shown plain are coloured as the renderer colours them', async () => {
   renderActiveDocument({ id: 1, name: 'a.md', text: DOCUMENT, loaded: true });
-  for (let turns = 0; turns < 500 && blocksToGuess(byId('content')).length > 0; turns += 1) await settle();
+  for (let turns = 0; turns < 500 && blocksToHighlight(byId('content')).length > 0; turns += 1) await settle();
   const expected = document.createElement('div');
   expected.innerHTML = renderMarkdown(DOCUMENT);
   const shown = byId('content').querySelector('article');
@@ -54,15 +53,15 @@ test('which labels need a guess', async (t) => {
 
 test('plain rendering leaves only the guessed blocks plain', () => {
   const host = document.createElement('div');
-  host.innerHTML = renderMarkdown(DOCUMENT, { guessLanguagesLater: true });
+  host.innerHTML = renderMarkdown(DOCUMENT, { highlightLater: true });
   const plain = [...host.querySelectorAll('pre > code')].map((code) => code.childElementCount === 0);
   assert.deepEqual(plain, [true, true, false, true, true, true]);
-  assert.equal(blocksToGuess(host).length, 4, 'the blank block is left alone');
+  assert.equal(blocksToHighlight(host).length, 4, 'the blank block is left alone');
 });
 
 function articleOf(blockCount) {
   const host = document.createElement('div');
-  host.innerHTML = renderMarkdown(Array.from({ length: blockCount }, (_, i) => `\`\`\`\nlet v${i} = ${i};\n\`\`\``).join('\n\n'), { guessLanguagesLater: true });
+  host.innerHTML = renderMarkdown(Array.from({ length: blockCount }, (_, i) => `\`\`\`\nlet v${i} = ${i};\n\`\`\``).join('\n\n'), { highlightLater: true });
   byId('content').append(host);
   return host;
 }
@@ -78,7 +77,7 @@ function steppingClock() {
 
 test('the blocks nearest the window go first', async () => {
   const host = articleOf(4);
-  const blocks = blocksToGuess(host);
+  const blocks = blocksToHighlight(host);
   const tops = [3000, -2000, 100, 900];
   blocks.forEach((code, i) => {
     code.getBoundingClientRect = () => ({ top: tops[i], bottom: tops[i] + 50 });
@@ -96,7 +95,7 @@ test('the blocks nearest the window go first', async () => {
 
 test('a later run ends an earlier one; marked blocks stay as they are', async () => {
   const host = articleOf(3);
-  const blocks = blocksToGuess(host);
+  const blocks = blocksToHighlight(host);
   blocks[2].innerHTML = 'let <mark class="s">v2</mark> = 2;';
   const first = highlightInBackground(blocks, { now: steppingClock() });
   assert.equal(blocks[0].childElementCount > 0, true, 'the first slice runs at once');

@@ -10,7 +10,7 @@ import { activeDocument } from '../shell/active-document.js';
 import { documentChanged } from './document-changes.js';
 import { updateLineNumbers } from './line-numbers.js';
 import { writePreviewParts } from './preview-parts.js';
-import { blocksToGuess, highlightInBackground, stopBackgroundHighlight } from '../reading/background-highlight.js';
+import { blocksToHighlight, highlightInBackground, stopBackgroundHighlight } from '../reading/background-highlight.js';
 import { isInPendingPart } from '../reading/pending-parts.js';
 
 export const SPLIT_PREVIEW_DELAY_MS = 300;
@@ -69,7 +69,7 @@ const isCurrentPreview = (run) => viewState.splitRenderRun === run && viewState.
 // that are still plain. Kept parts keep their colours, so a keystroke's preview colours
 // only the part it changed.
 function colourLaidOutBlocks(preview) {
-  highlightInBackground(blocksToGuess(preview).filter((code) => !isInPendingPart(code)));
+  highlightInBackground(blocksToHighlight(preview).filter((code) => !isInPendingPart(code)));
 }
 
 // The preview's scroll box for the writing, whose moves keep the same place in view as the
@@ -97,7 +97,7 @@ function quietScroller(box) {
 function writePreview(preview, text, run, done) {
   let parts;
   try {
-    parts = renderMarkdownInParts(text, { size: PREVIEW_PART_SIZE, guessLanguagesLater: true });
+    parts = renderMarkdownInParts(text, { size: PREVIEW_PART_SIZE, highlightLater: true });
   } catch (error) {
     showPreviewError(preview, error);
     done(false);

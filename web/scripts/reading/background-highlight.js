@@ -2,18 +2,12 @@
 // milliseconds a block, seconds for a large document. The reading area shows such blocks
 // plain at first and colours them here afterwards, a few at a time between the page's
 // other work, the blocks on screen first. The result is what the renderer itself writes.
-import hljs from 'highlight.js';
 import { viewState } from '../shell/state.js';
 import { timedStep } from './render-timing.js';
+import { highlightCodeText, needsLanguageGuess } from './code-highlight.js';
 
 // Work this long, then give the page a turn.
 const SLICE_MS = 12;
-
-// The renderer labels a block with its whole info string; one the highlighter does not
-// know by name is guessed like an unlabelled one.
-export function needsLanguageGuess(language) {
-  return !language || !hljs.getLanguage(language);
-}
 
 function languageOf(code) {
   const header = code.previousElementSibling;
@@ -22,22 +16,18 @@ function languageOf(code) {
 }
 
 // Blank blocks have nothing to colour (the renderer leaves them as they are too).
-export function blocksToGuess(article) {
+export function blocksToHighlight(article) {
   return [...article.querySelectorAll('pre > code.hljs')]
     .filter((code) => code.childElementCount === 0 && code.textContent.trim() !== ''
       && needsLanguageGuess(languageOf(code)));
 }
 
-export function guessAndHighlight(code) {
+function highlightBlock(code) {
   // Search marks inside a block would be lost with its old markup: leave it plain.
   if (!code.isConnected || code.childElementCount > 0) return;
   const text = code.textContent;
   timedStep('highlight', () => {
-    try {
-      code.innerHTML = hljs.highlightAuto(text).value;
-    } catch {
-      // Unhighlighted code is what a failure shows anyway.
-    }
+    code.innerHTML = highlightCodeText(text, languageOf(code));
   });
 }
 
@@ -79,7 +69,7 @@ export function highlightInBackground(blocks, { now = () => globalThis.performan
       if (queue === null) queue = byDistanceFromView(blocks);
       // At least one block a turn, however slow the clock says the turn is.
       const start = now();
-      do guessAndHighlight(queue.shift());
+      do highlightBlock(queue.shift());
       while (queue.length > 0 && now() - start < SLICE_MS);
       if (queue.length > 0) nextTurn(step);
       else resolve();

@@ -2,12 +2,11 @@
 // page's five overrides (heading ids, code blocks with a header and highlighting, inline
 // code, block quotes, images through the asset map). Built once when the module loads.
 import MarkdownIt from 'markdown-it';
-import hljs from 'highlight.js';
 import { escapeHtml } from '../shell/helpers.js';
 import { headingId } from './heading-id.js';
 import { headingIdSource } from './heading-id-source.js';
 import { timedStep } from './render-timing.js';
-import { needsLanguageGuess } from './background-highlight.js';
+import { highlightCodeText, needsLanguageGuess } from './code-highlight.js';
 import { findAsset, isLocalAddress, lastSegment, normaliseAddress } from './asset-lookup.js';
 import { useCompiledPatterns } from './compiled-linker.js';
 import { rememberLinkLabelScans } from './link-label-scans.js';
@@ -20,24 +19,11 @@ import { markLongLists } from './long-lists.js';
 import { boundLinkDetection } from './link-detection-bounds.js';
 import { leaveOutRawComments } from './raw-comments.js';
 
-// With `guessLater`, a block whose language must be guessed is written plain, for the
+// With `highlightLater`, a block whose language must be guessed is written plain, for the
 // reading area to colour afterwards (background-highlight.js).
-function highlightCode(code, language, guessLater) {
-  if (guessLater && needsLanguageGuess(language)) return escapeHtml(code);
-  return timedStep('highlight', () => highlightNow(code, language));
-}
-
-function highlightNow(code, language) {
-  // Blank code has nothing to colour; guessing its language would only cost time.
-  if (code.trim() === '') return escapeHtml(code);
-  try {
-    if (!needsLanguageGuess(language)) {
-      return hljs.highlight(code, { language, ignoreIllegals: true }).value;
-    }
-    return hljs.highlightAuto(code).value;
-  } catch {
-    return escapeHtml(code);
-  }
+function highlightCode(code, language, highlightLater) {
+  if (highlightLater && needsLanguageGuess(language)) return escapeHtml(code);
+  return timedStep('highlight', () => highlightCodeText(code, language));
 }
 
 export function resolveImageAddress(address) {
@@ -50,10 +36,10 @@ export function resolveImageAddress(address) {
 // The Copy button carries no handler of its own: the page's copy listener serves every
 // button inside a code header. The language is the whole info string, as written.
 // `hold`, when given, is handed the highlighted HTML and answers what to write in its place.
-export function codeBlockHtml(codeText, language, guessLater = false, hold = null) {
+export function codeBlockHtml(codeText, language, highlightLater = false, hold = null) {
   const label = language ? `<span>${escapeHtml(language)}</span>` : '';
   const classes = language ? `hljs language-${escapeHtml(language)}` : 'hljs';
-  const highlighted = highlightCode(codeText, language, guessLater);
+  const highlighted = highlightCode(codeText, language, highlightLater);
   return `<pre><div class="code-hdr">${label}<button>Copy</button></div>`
     + `<code class="${classes}">${hold ? hold(highlighted) : highlighted}</code></pre>`;
 }
@@ -94,9 +80,9 @@ function installOverrides(engine) {
   const { unescapeAll } = engine.utils;
   rules.fence = (tokens, idx, options, env) => {
     const token = tokens[idx];
-    return codeBlockHtml(withoutFinalNewline(token.content), unescapeAll(token.info || '').trim(), env.guessLater, env.holdHighlighted);
+    return codeBlockHtml(withoutFinalNewline(token.content), unescapeAll(token.info || '').trim(), env.highlightLater, env.holdHighlighted);
   };
-  rules.code_block = (tokens, idx, options, env) => codeBlockHtml(withoutFinalNewline(tokens[idx].content), '', env.guessLater, env.holdHighlighted);
+  rules.code_block = (tokens, idx, options, env) => codeBlockHtml(withoutFinalNewline(tokens[idx].content), '', env.highlightLater, env.holdHighlighted);
   rules.code_inline = (tokens, idx) => `<code>${escapeHtml(tokens[idx].content)}</code>`;
   rules.blockquote_open = () => '<blockquote>';
   rules.blockquote_close = () => '</blockquote>';
@@ -138,17 +124,17 @@ function createEngine() {
 
 export const markdownEngine = createEngine();
 
-// Markdown in, HTML out (unsanitised). With `guessLanguagesLater`, blocks whose language
+// Markdown in, HTML out (unsanitised). With `highlightLater`, blocks whose language
 // must be guessed are left plain.
-export function parseMarkdown(md, { guessLanguagesLater = false } = {}) {
-  return markdownEngine.render(md, { guessLater: guessLanguagesLater });
+export function parseMarkdown(md, { highlightLater = false } = {}) {
+  return markdownEngine.render(md, { highlightLater });
 }
 
 // The same in two halves, for a document shown a part at a time: the whole text is parsed
 // once (link definitions anywhere apply everywhere), and any run of whole top-level blocks
 // is then written out on its own.
-export function parseMarkdownBlocks(md, { guessLanguagesLater = false } = {}) {
-  const env = { guessLater: guessLanguagesLater };
+export function parseMarkdownBlocks(md, { highlightLater = false } = {}) {
+  const env = { highlightLater };
   return { tokens: markdownEngine.parse(md, env), env };
 }
 

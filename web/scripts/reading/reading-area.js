@@ -5,7 +5,7 @@ import { byId, countWords, escapeHtml } from '../shell/helpers.js';
 import { renderMarkdownInParts } from './render-markdown.js';
 import { buildToc } from './outline.js';
 import { timedStep } from './render-timing.js';
-import { blocksToGuess, highlightInBackground } from './background-highlight.js';
+import { blocksToHighlight, highlightInBackground } from './background-highlight.js';
 import { whenArticleFontsReady } from './article-fonts.js';
 import { isInPendingPart, pendingPart, pendingParts, sizePendingPart, unwrapPendingPart } from './pending-parts.js';
 import { holdPendingPart, releaseNearScreen } from './held-parts.js';
@@ -45,7 +45,7 @@ function articleOf(fragments) {
 
 // Code in a part not laid out yet waits for it: measuring its place would lay the part out.
 function highlightLaidOutBlocks() {
-  highlightInBackground(blocksToGuess(byId('content')).filter((code) => !isInPendingPart(code)));
+  highlightInBackground(blocksToHighlight(byId('content')).filter((code) => !isInPendingPart(code)));
 }
 
 function finishRender(doc) {
@@ -159,7 +159,7 @@ function renderDocument(doc, run, { long = false } = {}) {
   let parts;
   let fragments;
   try {
-    parts = renderMarkdownInParts(doc.text, { guessLanguagesLater: true });
+    parts = renderMarkdownInParts(doc.text, { highlightLater: true });
     if (long || parts.length > PARTS_AT_ONCE) {
       writeInParts(doc, run, parts);
       return;

@@ -20,11 +20,11 @@ function finish(html, typeset) {
   return timedStep('sanitize', () => sanitizeHtml(resolved));
 }
 
-// `guessLanguagesLater`: see parseMarkdown; only the reading area, which colours such
+// `highlightLater`: see parseMarkdown; only the reading area, which colours such
 // blocks itself afterwards, asks for it.
-export function renderMarkdown(text, { guessLanguagesLater = false } = {}) {
+export function renderMarkdown(text, { highlightLater = false } = {}) {
   const { md, m } = timedStep('extract-math', () => extractMath(text));
-  const parsed = timedStep('parse', () => parseMarkdown(md, { guessLanguagesLater }));
+  const parsed = timedStep('parse', () => parseMarkdown(md, { highlightLater }));
   return finish(parsed, formulaSet(m).typeset);
 }
 
@@ -35,9 +35,9 @@ export const PART_SIZE = 128000;
 // renderMarkdown a part at a time: parts.length parts, parts.html(i) the HTML of part i.
 // Joined, the parts are the HTML renderMarkdown answers, up to white space between blocks.
 // parts.fragment(i) is part i as the nodes that HTML stands for, ready to be inserted.
-export function renderMarkdownInParts(text, { guessLanguagesLater = false, firstSize = FIRST_PART_SIZE, size = PART_SIZE } = {}) {
+export function renderMarkdownInParts(text, { highlightLater = false, firstSize = FIRST_PART_SIZE, size = PART_SIZE } = {}) {
   const { md, m } = timedStep('extract-math', () => extractMath(text));
-  const { tokens, env } = timedStep('parse', () => parseMarkdownBlocks(md, { guessLanguagesLater }));
+  const { tokens, env } = timedStep('parse', () => parseMarkdownBlocks(md, { highlightLater }));
   const ranges = splitBlocks(tokens, { firstSize, size });
   const formulas = formulaSet(m);
   const nodesFor = formulaNodes(formulas);

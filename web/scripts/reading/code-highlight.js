@@ -1,0 +1,24 @@
+// How a code block's text is coloured: by its label when the highlighter knows the language,
+// by a guess otherwise. The renderer and the reading area's later colouring share it, so a
+// block coloured afterwards ends exactly as if it had been coloured while rendering.
+import hljs from 'highlight.js';
+import { escapeHtml } from '../shell/helpers.js';
+
+// The renderer labels a block with its whole info string; one the highlighter does not
+// know by name is guessed like an unlabelled one.
+export function needsLanguageGuess(language) {
+  return !language || !hljs.getLanguage(language);
+}
+
+export function highlightCodeText(code, language) {
+  // Blank code has nothing to colour; guessing its language would only cost time.
+  if (code.trim() === '') return escapeHtml(code);
+  try {
+    if (!needsLanguageGuess(language)) {
+      return hljs.highlight(code, { language, ignoreIllegals: true }).value;
+    }
+    return hljs.highlightAuto(code).value;
+  } catch {
+    return escapeHtml(code);
+  }
+}
