@@ -91,15 +91,23 @@ function installProbe(done) {
     if (probe.armed && probe.firstAt !== undefined && count.textContent !== '') shown();
   }).observe(count, { childList: true, characterData: true, subtree: true });
   // The frame after the one that shows the whole article has started: its layout and
-  // paint are done (up to one frame interval is counted too).
+  // paint are done (up to one frame interval is counted too), and any turn the page queued
+  // ahead of it.
   function shown() {
     if (probe.shownAt !== undefined) return;
     probe.shownAt = performance.now();
-    requestAnimationFrame(() => setTimeout(() => {
-      probe.paintedAt = performance.now();
-      if (probe.observer) keep(probe.observer.takeRecords());
-      settle();
-    }, 0));
+    requestAnimationFrame(() => {
+      // Laid out: this frame's layout, done at once. A timer the page itself set in this
+      // frame (code coloured afterwards waits for one) runs before the one below.
+      void document.body.offsetHeight;
+      probe.laidOutAt = performance.now();
+      setTimeout(afterFrame, 0);
+    });
+  }
+  function afterFrame() {
+    probe.paintedAt = performance.now();
+    if (probe.observer) keep(probe.observer.takeRecords());
+    settle();
   }
   // A large document's parts are then laid out one a frame: settled once none waits.
   function settle() {
@@ -118,7 +126,7 @@ function armProbe() {
   Object.assign(probe, {
     armed: true, entries: [], longest: 0, lastTick: performance.now(),
     fontsAtArm: document.fonts ? document.fonts.status : '-',
-    eventAt: undefined, placeholderAt: undefined, firstAt: undefined, shownAt: undefined, paintedAt: undefined,
+    eventAt: undefined, placeholderAt: undefined, firstAt: undefined, shownAt: undefined, laidOutAt: undefined, paintedAt: undefined,
     settledAt: undefined, error: undefined,
   });
   return navigator.userAgent;
@@ -144,6 +152,7 @@ function readProbe() {
     done: true,
     timeline,
     total: p.paintedAt - p.eventAt,
+    laidOut: p.laidOutAt - p.eventAt,
     settled: p.settledAt - p.eventAt,
     firstPart: p.firstAt - p.eventAt,
     placeholder: p.placeholderAt === undefined ? undefined : p.placeholderAt - p.eventAt,
@@ -228,7 +237,7 @@ function median(values) {
 }
 
 const COLUMNS = [
-  ['document', 26], ['size', 9], ['total', 9], ['settled', 9], ['1st part', 9], ['last frame', 10], ['extract-math', 12], ['parse', 9],
+  ['document', 26], ['size', 9], ['total', 9], ['laid out', 9], ['settled', 9], ['1st part', 9], ['last frame', 10], ['extract-math', 12], ['parse', 9],
   ['parse-hl', 9], ['highlight', 9], ['math', 8], ['images', 8], ['sanitize', 9], ['insert', 8],
   ['outline', 8], ['longest task', 12],
 ];
@@ -244,7 +253,7 @@ function figures(results) {
   const step = (name) => of((r) => r.steps[name]);
   const parse = step('parse');
   return [
-    ms(of((r) => r.total)), ms(of((r) => r.settled)), ms(of((r) => r.firstPart)), ms(of((r) => r.firstFrame)), ms(step('extract-math')), ms(parse),
+    ms(of((r) => r.total)), ms(of((r) => r.laidOut)), ms(of((r) => r.settled)), ms(of((r) => r.firstPart)), ms(of((r) => r.firstFrame)), ms(step('extract-math')), ms(parse),
     ms(parse === undefined ? undefined : of((r) => (r.steps.parse || 0) - (r.steps.highlight || 0))),
     ms(step('highlight')), ms(step('math')), ms(step('images')), ms(step('sanitize')), ms(step('insert')),
     ms(step('outline')), ms(of((r) => r.longest)),
@@ -290,6 +299,7 @@ try {
   console.log(`${userAgent}`);
   console.log(`median of ${runs} run(s) per document, cap ${capMs / 1000} s; times in ms, from the hand-over of the path`);
   console.log('to the first frame painted with the whole article (settled: until no part waits to be laid out;\n'
+    + 'laid out: to the layout of that frame, without its paint or turns the page queued after it;\n'
     + '1st part: to the first part shown; last frame: that frame alone); parse-hl is parse without highlighting;\n'
     + 'longest task: the longest time the page could not answer, until settled\n');
   console.log(row(COLUMNS.map(([name]) => name)));

@@ -292,4 +292,25 @@ describe('reading view in the real window', () => {
     assert.deepEqual(served, ['github-dark', 'github', 'monokai', 'nord', 'one-dark']
       .map((name) => [name, 200, 'text/css; charset=utf-8', true]));
   });
+
+  // Colouring 30 KB of code takes the page a frame or more: the block is shown plain first.
+  test('a very long code block shows at once, then coloured', async () => {
+    await app.exec(() => {
+      window.longBlockSeen = [];
+      new MutationObserver(() => {
+        const code = document.querySelector('#content pre code.language-js');
+        if (code && code.textContent.length > 30000) window.longBlockSeen.push(code.childElementCount);
+      }).observe(document.getElementById('content'), { childList: true });
+    });
+    const lines = 1300;
+    writeFileSync(join(dir, 'long-code.md'), `# Long code\n\n\`\`\`js\n${'const animal = "zebra";\n'.repeat(lines)}\`\`\`\n`);
+    app.launchSecond([join(dir, 'long-code.md')]);
+    await waitFor(app, () => document.querySelectorAll('#content pre code.language-js .hljs-keyword').length > 0);
+    const shown = await app.exec(() => ({
+      firstSeen: window.longBlockSeen[0],
+      keywords: [...document.querySelectorAll('#content pre code.language-js .hljs-keyword')].filter((k) => k.textContent === 'const').length,
+      strings: document.querySelectorAll('#content pre code.language-js .hljs-string').length,
+    }));
+    assert.deepEqual(shown, { firstSeen: 0, keywords: lines, strings: lines });
+  });
 });

@@ -5,7 +5,7 @@ import { appState, viewState } from '../../web/scripts/shell/state.js';
 import { renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
 import { renderActiveDocument } from '../../web/scripts/reading/reading-area.js';
 import { blocksToHighlight, highlightInBackground } from '../../web/scripts/reading/background-highlight.js';
-import { needsLanguageGuess } from '../../web/scripts/reading/code-highlight.js';
+import { LARGE_CODE_LENGTH, needsLanguageGuess } from '../../web/scripts/reading/code-highlight.js';
 
 const byId = (id) => document.getElementById(id);
 let page;
@@ -22,6 +22,9 @@ beforeEach(() => {
   viewState.toObs = null;
 });
 
+// JavaScript of exactly `length` characters.
+const codeOfLength = (length) => `${'let a = "<b>";\n'.repeat(Math.ceil(length / 15)).slice(0, length - 1)}1`;
+
 const DOCUMENT = [
   '# Code',
   '```\n   \n```',
@@ -30,6 +33,8 @@ const DOCUMENT = [
   '```js title\nconst x = { a: 1 };\n```',
   '    SELECT name FROM users WHERE id = 1;',
   '```nosuchlanguage\n<div class="x">text</div>\n```',
+  `\`\`\`js\n${codeOfLength(LARGE_CODE_LENGTH - 1)}\n\`\`\``,
+  `\`\`\`js\n${codeOfLength(LARGE_CODE_LENGTH)}\n\`\`\``,
 ].join('\n\n');
 
 // Every block the reader shows plain at first ends as the renderer writes it when it guesses
@@ -55,8 +60,8 @@ test('plain rendering leaves only the guessed blocks plain', () => {
   const host = document.createElement('div');
   host.innerHTML = renderMarkdown(DOCUMENT, { highlightLater: true });
   const plain = [...host.querySelectorAll('pre > code')].map((code) => code.childElementCount === 0);
-  assert.deepEqual(plain, [true, true, false, true, true, true]);
-  assert.equal(blocksToHighlight(host).length, 4, 'the blank block is left alone');
+  assert.deepEqual(plain, [true, true, false, true, true, true, false, true]);
+  assert.equal(blocksToHighlight(host).length, 5, 'the blank block is left alone');
 });
 
 function articleOf(blockCount) {
@@ -110,4 +115,18 @@ test('a later run ends an earlier one; marked blocks stay as they are', async ()
   await second;
   assert.ok(blocks[1].childElementCount > 0);
   assert.equal(blocks[2].innerHTML, 'let <mark class="s">v2</mark> = 2;');
+});
+
+// Colouring a long block takes a frame or more: the document is shown before it starts.
+test('the first turn leaves a long block for after the first frame', async () => {
+  const host = document.createElement('div');
+  host.innerHTML = renderMarkdown(`\`\`\`\nlet x = 1;\n\`\`\`\n\n\`\`\`js\n${codeOfLength(LARGE_CODE_LENGTH)}\n\`\`\``, { highlightLater: true });
+  byId('content').append(host);
+  const [small, long] = blocksToHighlight(host);
+  const done = highlightInBackground([long, small]);
+  assert.ok(small.childElementCount > 0, 'a short block behind it is coloured at once');
+  assert.equal(long.childElementCount, 0);
+  await settle();
+  await done;
+  assert.ok(long.childElementCount > 0);
 });

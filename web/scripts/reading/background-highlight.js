@@ -1,10 +1,11 @@
 // Guessing a code block's language tries every language the highlighter knows: tens of
-// milliseconds a block, seconds for a large document. The reading area shows such blocks
-// plain at first and colours them here afterwards, a few at a time between the page's
-// other work, the blocks on screen first. The result is what the renderer itself writes.
+// milliseconds a block, seconds for a large document; colouring one very long block costs
+// as much. The reading area shows such blocks plain at first and colours them here
+// afterwards, a few at a time between the page's other work, the blocks on screen first.
+// The result is what the renderer itself writes.
 import { viewState } from '../shell/state.js';
 import { timedStep } from './render-timing.js';
-import { highlightCodeText, needsLanguageGuess } from './code-highlight.js';
+import { highlightCodeText, isHighlightedLater, LARGE_CODE_LENGTH } from './code-highlight.js';
 
 // Work this long, then give the page a turn.
 const SLICE_MS = 12;
@@ -19,7 +20,7 @@ function languageOf(code) {
 export function blocksToHighlight(article) {
   return [...article.querySelectorAll('pre > code.hljs')]
     .filter((code) => code.childElementCount === 0 && code.textContent.trim() !== ''
-      && needsLanguageGuess(languageOf(code)));
+      && isHighlightedLater(code.textContent, languageOf(code)));
 }
 
 function highlightBlock(code) {
@@ -47,6 +48,11 @@ function byDistanceFromView(blocks) {
     .map((entry) => entry.code);
 }
 
+// A long block would hold back the first frame it was meant to let through.
+function isLong(code) {
+  return code.textContent.length >= LARGE_CODE_LENGTH;
+}
+
 // The turn after the next frame: back-to-back timer turns would keep the page from
 // painting (and the reader from seeing a scroll) until every block is done.
 function nextTurn(work) {
@@ -61,16 +67,26 @@ export function highlightInBackground(blocks, { now = () => globalThis.performan
   if (blocks.length === 0) return Promise.resolve();
   return new Promise((resolve) => {
     let queue = null;
+    let first = true;
     const step = () => {
       if (viewState.highlightRun !== run) {
         resolve();
         return;
       }
-      if (queue === null) queue = byDistanceFromView(blocks);
+      if (queue === null) {
+        // Long blocks wait behind the others: the first turn, before the document's first
+        // frame, stops short of them.
+        const ordered = byDistanceFromView(blocks);
+        queue = [...ordered.filter((code) => !isLong(code)), ...ordered.filter(isLong)];
+      }
       // At least one block a turn, however slow the clock says the turn is.
       const start = now();
-      do highlightBlock(queue.shift());
-      while (queue.length > 0 && now() - start < SLICE_MS);
+      const holdsBack = () => first && isLong(queue[0]);
+      if (!holdsBack()) {
+        do highlightBlock(queue.shift());
+        while (queue.length > 0 && now() - start < SLICE_MS && !holdsBack());
+      }
+      first = false;
       if (queue.length > 0) nextTurn(step);
       else resolve();
     };

@@ -10,6 +10,15 @@ export function needsLanguageGuess(language) {
   return !language || !hljs.getLanguage(language);
 }
 
+// Colouring runs at roughly 0.2-1 MB a second in the page: a block this long costs a frame
+// or more, so the reading area shows it plain first and colours it afterwards, like a
+// block whose language is guessed.
+export const LARGE_CODE_LENGTH = 20000;
+
+export function isHighlightedLater(code, language) {
+  return needsLanguageGuess(language) || code.length >= LARGE_CODE_LENGTH;
+}
+
 export function highlightCodeText(code, language) {
   // Blank code has nothing to colour; guessing its language would only cost time.
   if (code.trim() === '') return escapeHtml(code);

@@ -6,7 +6,7 @@ import { escapeHtml } from '../shell/helpers.js';
 import { headingId } from './heading-id.js';
 import { headingIdSource } from './heading-id-source.js';
 import { timedStep } from './render-timing.js';
-import { highlightCodeText, needsLanguageGuess } from './code-highlight.js';
+import { highlightCodeText, isHighlightedLater } from './code-highlight.js';
 import { findAsset, isLocalAddress, lastSegment, normaliseAddress } from './asset-lookup.js';
 import { useCompiledPatterns } from './compiled-linker.js';
 import { rememberLinkLabelScans } from './link-label-scans.js';
@@ -19,10 +19,10 @@ import { markLongLists } from './long-lists.js';
 import { boundLinkDetection } from './link-detection-bounds.js';
 import { leaveOutRawComments } from './raw-comments.js';
 
-// With `highlightLater`, a block whose language must be guessed is written plain, for the
-// reading area to colour afterwards (background-highlight.js).
+// With `highlightLater`, a block whose language must be guessed, or a very long one, is
+// written plain, for the reading area to colour afterwards (background-highlight.js).
 function highlightCode(code, language, highlightLater) {
-  if (highlightLater && needsLanguageGuess(language)) return escapeHtml(code);
+  if (highlightLater && isHighlightedLater(code, language)) return escapeHtml(code);
   return timedStep('highlight', () => highlightCodeText(code, language));
 }
 
@@ -125,7 +125,7 @@ function createEngine() {
 export const markdownEngine = createEngine();
 
 // Markdown in, HTML out (unsanitised). With `highlightLater`, blocks whose language
-// must be guessed are left plain.
+// must be guessed, and very long ones, are left plain.
 export function parseMarkdown(md, { highlightLater = false } = {}) {
   return markdownEngine.render(md, { highlightLater });
 }
