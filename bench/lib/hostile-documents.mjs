@@ -96,5 +96,7 @@ export const HOSTILE_DOCUMENTS = [
   { name: '"a<!--x-->" x 16,700', make: () => 'a<!--x-->'.repeat(16_700) },
   { name: '"a<?x?>" x 25,000', make: () => 'a<?x?>'.repeat(25_000) },
   { name: '"a<![CDATA[x]]>" x 10,700', make: () => 'a<![CDATA[x]]>'.repeat(10_700) },
+  // Found by fuzz/render-speed.mjs: formulas of hundreds of "a*a*…" each, in one paragraph.
+  { name: 'long formulas of "*a"', make: () => fill(150_000, (i) => `${'*a'.repeat(1 + (i % 516))}. ]$_a`) },
   { name: '"quick[<?><?" x 28 and "  a<b>"', make: () => fill(150_000, () => `${'quick[<?><?'.repeat(28)}  a<b>`) },
 ];
