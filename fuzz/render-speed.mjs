@@ -2,7 +2,7 @@
 // JavaScript engine (JavaScriptCore's shell `jsc`, Debian package
 // libjavascriptcoregtk-4.0-bin): Node's engine hides slow paths that the page's engine takes.
 // The DOM-free rendering steps (math extraction, parsing with highlighting, typesetting,
-// image resolution) are bundled into one script for jsc. Inputs of one size are built from
+// image resolution, and the slowest code block coloured after the first frame) are bundled into one script for jsc. Inputs of one size are built from
 // short units repeated, nested or grown, and from random documents; the slowest ones are
 // mutated further. The worst are measured again in jsc and in Node, printed, and written
 // to the output folder. Prints figures; asserts nothing.
@@ -17,7 +17,7 @@ import {
   describeShape, KNOWN_SHAPES, mutateShape, randomGenerator, randomShape, shapeText,
 } from './render-speed/inputs.mjs';
 
-const STEPS = ['extract', 'parse', 'math', 'images'];
+const STEPS = ['extract', 'parse', 'math', 'images', 'colour'];
 
 function parseArguments(argv) {
   const options = { seconds: 60, out: 'test-output/fuzz-speed', size: 150_000, cap: 10, jobs: 2, batch: 16, seed: Date.now() % 2 ** 31, top: 12, avoid: [] };

@@ -107,5 +107,5 @@ export function totalTime(result) {
   if (!result) return 0;
   if (result.timedOut) return result.elapsed;
   if (result.error) return 0;
-  return result.extract + result.parse + result.math + result.images;
+  return result.extract + result.parse + result.math + result.images + result.colour;
 }

@@ -2,17 +2,37 @@
 // needs a DOM, is left out), timed one by one. Shared by the JavaScriptCore bundle and the
 // Node comparison run of fuzz/render-speed.mjs, so both engines run the same code.
 import { extractMath } from '../../web/scripts/reading/extract-math.js';
-import { parseMarkdown } from '../../web/scripts/reading/markdown-renderer.js';
+import { markdownEngine, parseMarkdownBlocks, renderMarkdownBlocks } from '../../web/scripts/reading/markdown-renderer.js';
+import { highlightCodeText, isHighlightedLater } from '../../web/scripts/reading/code-highlight.js';
 import { renderMath } from '../../web/scripts/reading/render-math.js';
 import { resolveImageAssets } from '../../web/scripts/reading/resolve-image-assets.js';
 import { appState } from '../../web/scripts/shell/state.js';
 
-export const STEP_NAMES = ['extract', 'parse', 'math', 'images'];
+export const STEP_NAMES = ['extract', 'parse', 'math', 'images', 'colour'];
 
 // A few local images, so that image resolution rewrites addresses as it does for a real folder.
 Object.assign(appState.assets, {
   'a.png': 'blob:quirn/a', 'b.jpg': 'blob:quirn/b', 'image.png': 'blob:quirn/image', '中文.png': 'blob:quirn/cjk',
 });
+
+// The code blocks the reading area writes plain and colours a moment later (a guessed
+// language, or a very long block), coloured as it colours them. The page colours them over
+// many turns, one block at least each: what can keep it from answering is the slowest
+// block, so that is the figure.
+function slowestLaterColouring(tokens, now) {
+  const { unescapeAll } = markdownEngine.utils;
+  let slowest = 0;
+  for (const token of tokens) {
+    if (token.type !== 'fence' && token.type !== 'code_block') continue;
+    const text = token.content.endsWith('\n') ? token.content.slice(0, -1) : token.content;
+    const language = token.type === 'fence' ? unescapeAll(token.info || '').trim() : '';
+    if (text.trim() === '' || !isHighlightedLater(text, language)) continue;
+    const start = now();
+    highlightCodeText(text, language);
+    slowest = Math.max(slowest, now() - start);
+  }
+  return slowest;
+}
 
 // Milliseconds per step and the HTML length; `now` is the engine's clock in milliseconds.
 export function timeSteps(text, now) {
@@ -20,13 +40,15 @@ export function timeSteps(text, now) {
   const t0 = now();
   const { md, m } = extractMath(text);
   const t1 = now();
-  const parsed = parseMarkdown(md, { highlightLater: true });
+  const { tokens, env } = parseMarkdownBlocks(md, { highlightLater: true });
+  const parsed = renderMarkdownBlocks(tokens, env);
   const t2 = now();
   const typeset = renderMath(parsed, m);
   const t3 = now();
   const resolved = resolveImageAssets(typeset);
   const t4 = now();
   [times.extract, times.parse, times.math, times.images] = [t1 - t0, t2 - t1, t3 - t2, t4 - t3];
+  times.colour = slowestLaterColouring(tokens, now);
   return { times, html: resolved };
 }
 
