@@ -19,6 +19,18 @@ export function isHighlightedLater(code, language) {
   return needsLanguageGuess(language) || code.length >= LARGE_CODE_LENGTH;
 }
 
+// Guessing runs the text through every grammar the highlighter knows, about 0.15 s per
+// thousand characters in the page: a pasted log of 180 KB held the page for 25 s. A longer
+// block's language is therefore guessed from its beginning, and the whole block coloured
+// in that language.
+export const GUESS_SAMPLE_LENGTH = 5000;
+
+function guessAndHighlight(code) {
+  if (code.length <= GUESS_SAMPLE_LENGTH) return hljs.highlightAuto(code).value;
+  const { language } = hljs.highlightAuto(code.slice(0, GUESS_SAMPLE_LENGTH));
+  return language ? hljs.highlight(code, { language, ignoreIllegals: true }).value : escapeHtml(code);
+}
+
 export function highlightCodeText(code, language) {
   // Blank code has nothing to colour; guessing its language would only cost time.
   if (code.trim() === '') return escapeHtml(code);
@@ -26,7 +38,7 @@ export function highlightCodeText(code, language) {
     if (!needsLanguageGuess(language)) {
       return hljs.highlight(code, { language, ignoreIllegals: true }).value;
     }
-    return hljs.highlightAuto(code).value;
+    return guessAndHighlight(code);
   } catch {
     return escapeHtml(code);
   }
