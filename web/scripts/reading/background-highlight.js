@@ -73,19 +73,22 @@ export function highlightInBackground(blocks, { now = () => globalThis.performan
         resolve();
         return;
       }
-      if (queue === null) {
-        // Long blocks wait behind the others: the first turn, before the document's first
-        // frame, stops short of them.
-        const ordered = byDistanceFromView(blocks);
-        queue = [...ordered.filter((code) => !isLong(code)), ...ordered.filter(isLong)];
-      }
-      // At least one block a turn, however slow the clock says the turn is.
+      if (queue === null) queue = byDistanceFromView(blocks);
+      // At least one block a turn, however slow the clock says the turn is. The first turn
+      // comes before the document's first frame: it passes over long blocks, which keep
+      // their places for the turns after it.
       const start = now();
-      const holdsBack = () => first && isLong(queue[0]);
-      if (!holdsBack()) {
-        do highlightBlock(queue.shift());
-        while (queue.length > 0 && now() - start < SLICE_MS && !holdsBack());
+      const passedOver = [];
+      let coloured = 0;
+      while (queue.length > 0 && (coloured === 0 || now() - start < SLICE_MS)) {
+        const code = queue.shift();
+        if (first && isLong(code)) passedOver.push(code);
+        else {
+          highlightBlock(code);
+          coloured += 1;
+        }
       }
+      queue.unshift(...passedOver);
       first = false;
       if (queue.length > 0) nextTurn(step);
       else resolve();
