@@ -18,18 +18,29 @@ Object.assign(appState.assets, {
 // The code blocks the reading area writes plain and colours a moment later (a guessed
 // language, or a very long block), coloured as it colours them. The page colours them over
 // many turns, one block at least each: what can keep it from answering is the slowest
-// block, so that is the figure.
+// block, so that is the figure. The longest blocks go first, until a second of colouring
+// (thousands of small blocks would otherwise fill the time cap with work the page spreads out).
+const COLOURING_BUDGET_MS = 1000;
+
 function slowestLaterColouring(tokens, now) {
   const { unescapeAll } = markdownEngine.utils;
-  let slowest = 0;
+  const blocks = [];
   for (const token of tokens) {
     if (token.type !== 'fence' && token.type !== 'code_block') continue;
     const text = token.content.endsWith('\n') ? token.content.slice(0, -1) : token.content;
     const language = token.type === 'fence' ? unescapeAll(token.info || '').trim() : '';
-    if (text.trim() === '' || !isHighlightedLater(text, language)) continue;
+    if (text.trim() !== '' && isHighlightedLater(text, language)) blocks.push({ text, language });
+  }
+  blocks.sort((a, b) => b.text.length - a.text.length);
+  let slowest = 0;
+  let spent = 0;
+  for (const { text, language } of blocks) {
+    if (spent > COLOURING_BUDGET_MS) break;
     const start = now();
     highlightCodeText(text, language);
-    slowest = Math.max(slowest, now() - start);
+    const time = now() - start;
+    slowest = Math.max(slowest, time);
+    spent += time;
   }
   return slowest;
 }
