@@ -2,7 +2,7 @@
 // needs a DOM, is left out), timed one by one. Shared by the JavaScriptCore bundle and the
 // Node comparison run of fuzz/render-speed.mjs, so both engines run the same code.
 import { extractMath } from '../../web/scripts/reading/extract-math.js';
-import { markdownEngine, parseMarkdownBlocks, renderMarkdownBlocks } from '../../web/scripts/reading/markdown-renderer.js';
+import { codeBlockOf, parseMarkdownBlocks, renderMarkdownBlocks } from '../../web/scripts/reading/markdown-renderer.js';
 import { highlightCodeText, isHighlightedLater } from '../../web/scripts/reading/code-highlight.js';
 import { renderMath } from '../../web/scripts/reading/render-math.js';
 import { resolveImageAssets } from '../../web/scripts/reading/resolve-image-assets.js';
@@ -23,21 +23,15 @@ Object.assign(appState.assets, {
 const COLOURING_BUDGET_MS = 1000;
 
 function slowestLaterColouring(tokens, now) {
-  const { unescapeAll } = markdownEngine.utils;
-  const blocks = [];
-  for (const token of tokens) {
-    if (token.type !== 'fence' && token.type !== 'code_block') continue;
-    const text = token.content.endsWith('\n') ? token.content.slice(0, -1) : token.content;
-    const language = token.type === 'fence' ? unescapeAll(token.info || '').trim() : '';
-    if (text.trim() !== '' && isHighlightedLater(text, language)) blocks.push({ text, language });
-  }
-  blocks.sort((a, b) => b.text.length - a.text.length);
+  const blocks = tokens.filter((token) => token.type === 'fence' || token.type === 'code_block').map(codeBlockOf)
+    .filter(({ code, language }) => isHighlightedLater(code, language));
+  blocks.sort((a, b) => b.code.length - a.code.length);
   let slowest = 0;
   let spent = 0;
-  for (const { text, language } of blocks) {
+  for (const { code, language } of blocks) {
     if (spent > COLOURING_BUDGET_MS) break;
     const start = now();
-    highlightCodeText(text, language);
+    highlightCodeText(code, language);
     const time = now() - start;
     slowest = Math.max(slowest, time);
     spent += time;

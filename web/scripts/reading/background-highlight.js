@@ -5,7 +5,7 @@
 // The result is what the renderer itself writes.
 import { viewState } from '../shell/state.js';
 import { timedStep } from './render-timing.js';
-import { highlightCodeText, isHighlightedLater, LARGE_CODE_LENGTH } from './code-highlight.js';
+import { highlightCodeText, isHighlightedLater, isLongCode } from './code-highlight.js';
 
 // Work this long, then give the page a turn.
 const SLICE_MS = 12;
@@ -16,11 +16,9 @@ function languageOf(code) {
   return label ? label.textContent : '';
 }
 
-// Blank blocks have nothing to colour (the renderer leaves them as they are too).
 export function blocksToHighlight(article) {
   return [...article.querySelectorAll('pre > code.hljs')]
-    .filter((code) => code.childElementCount === 0 && code.textContent.trim() !== ''
-      && isHighlightedLater(code.textContent, languageOf(code)));
+    .filter((code) => code.childElementCount === 0 && isHighlightedLater(code.textContent, languageOf(code)));
 }
 
 function highlightBlock(code) {
@@ -46,11 +44,6 @@ function byDistanceFromView(blocks) {
     .map((code, index) => ({ code, index, distance: distanceFromView(code, 0, viewBottom) }))
     .sort((a, b) => a.distance - b.distance || a.index - b.index)
     .map((entry) => entry.code);
-}
-
-// A long block would hold back the first frame it was meant to let through.
-function isLong(code) {
-  return code.textContent.length >= LARGE_CODE_LENGTH;
 }
 
 // The turn after the next frame: back-to-back timer turns would keep the page from
@@ -82,7 +75,8 @@ export function highlightInBackground(blocks, { now = () => globalThis.performan
       let coloured = 0;
       while (queue.length > 0 && (coloured === 0 || now() - start < SLICE_MS)) {
         const code = queue.shift();
-        if (first && isLong(code)) passedOver.push(code);
+        // A long block would hold back the first frame this turn is meant to let through.
+        if (first && isLongCode(code.textContent)) passedOver.push(code);
         else {
           highlightBlock(code);
           coloured += 1;

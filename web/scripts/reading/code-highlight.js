@@ -15,8 +15,13 @@ export function needsLanguageGuess(language) {
 // block whose language is guessed.
 export const LARGE_CODE_LENGTH = 20000;
 
+export function isLongCode(code) {
+  return code.length >= LARGE_CODE_LENGTH;
+}
+
+// Blank code has nothing to colour, now or later.
 export function isHighlightedLater(code, language) {
-  return needsLanguageGuess(language) || code.length >= LARGE_CODE_LENGTH;
+  return code.trim() !== '' && (needsLanguageGuess(language) || isLongCode(code));
 }
 
 // Guessing runs the text through every grammar the highlighter knows, about 0.15 s per

@@ -61,9 +61,13 @@ function encodeAddress(address) {
   }
 }
 
-// Code text comes with the newline that ended its last line; the page never showed it.
-function withoutFinalNewline(text) {
-  return text.endsWith('\n') ? text.slice(0, -1) : text;
+// A fenced or indented block's code and label as its block is written: the code without the
+// newline that ended its last line (the page never showed it), the label the whole info
+// string.
+export function codeBlockOf(token) {
+  const code = token.content.endsWith('\n') ? token.content.slice(0, -1) : token.content;
+  const language = token.type === 'fence' ? markdownEngine.utils.unescapeAll(token.info || '').trim() : '';
+  return { code, language };
 }
 
 function setHeadingIds(state) {
@@ -77,12 +81,11 @@ function setHeadingIds(state) {
 
 function installOverrides(engine) {
   const rules = engine.renderer.rules;
-  const { unescapeAll } = engine.utils;
   rules.fence = (tokens, idx, options, env) => {
-    const token = tokens[idx];
-    return codeBlockHtml(withoutFinalNewline(token.content), unescapeAll(token.info || '').trim(), env.highlightLater, env.holdHighlighted);
+    const { code, language } = codeBlockOf(tokens[idx]);
+    return codeBlockHtml(code, language, env.highlightLater, env.holdHighlighted);
   };
-  rules.code_block = (tokens, idx, options, env) => codeBlockHtml(withoutFinalNewline(tokens[idx].content), '', env.highlightLater, env.holdHighlighted);
+  rules.code_block = rules.fence;
   rules.code_inline = (tokens, idx) => `<code>${escapeHtml(tokens[idx].content)}</code>`;
   rules.blockquote_open = () => '<blockquote>';
   rules.blockquote_close = () => '</blockquote>';
