@@ -14,9 +14,11 @@
 // runs (default 1) repeats each document and prints the median; cap-seconds (default 120)
 // bounds one document: past it the row says "timeout" and a fresh program takes over;
 // name-filter (a regular expression) picks documents by name. QUIRN_BENCH_TIMELINE=1 prints
-// each document's page turns too (of its first run; =all, of every run).
+// each document's page turns too (of its first run; =all, of every run). QUIRN_BENCH_FILES=DIR
+// times the Markdown files in DIR instead of the generated documents (the speed fuzzer
+// writes its slowest inputs to such a folder), still picked by name-filter.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { programPath, removeTree, startApp } from '../tests/e2e/lib/harness.js';
@@ -32,12 +34,15 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const TIMEOUT = Symbol('timeout');
 const within = (promise, ms) => Promise.race([promise, sleep(Math.max(0, ms)).then(() => TIMEOUT)]);
 
-const documents = [
+const fileDocuments = (dir) => readdirSync(dir).filter((f) => f.endsWith('.md')).sort()
+  .map((f) => ({ name: f, make: () => readFileSync(join(dir, f), 'utf8') }));
+
+const documents = (process.env.QUIRN_BENCH_FILES ? fileDocuments(process.env.QUIRN_BENCH_FILES) : [
   { name: 'mixed 100 KB', make: () => makeMixedDocument(100_000) },
   { name: 'mixed 1 MB', make: () => makeMixedDocument(1_000_000) },
   { name: 'mixed 5 MB', make: () => makeMixedDocument(5_000_000) },
   ...HOSTILE_DOCUMENTS,
-].filter((d) => !only || only.test(d.name));
+]).filter((d) => !only || only.test(d.name));
 
 // --- Page side: these functions run inside the web view. ---
 
