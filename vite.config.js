@@ -1,6 +1,6 @@
 // Front-end build. The output folder is what the host embeds, every file of it
 // (tools/embed_assets.cpp walks it whole): the two pages, the hashed script and style
-// bundles (with the fonts), the logo, the code themes, the PDF-fallback library and the
+// bundles (with the fonts), the code-colouring worker's script, the logo, the code themes, the PDF-fallback library and the
 // Word converter.
 // The host's build passes the output folder in QUIRN_WEB_OUT.
 import { defineConfig } from 'vite';
@@ -75,6 +75,8 @@ export default defineConfig({
   base: '/',
   publicDir: resolve(here, 'web/public'),
   plugins: [copyVerbatim()],
+  // The worker is started as a module (reading/off-thread-highlight.js).
+  worker: { format: 'es' },
   build: {
     outDir: process.env.QUIRN_WEB_OUT || resolve(here, 'build/web-dist'),
     emptyOutDir: true,

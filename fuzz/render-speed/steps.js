@@ -3,7 +3,7 @@
 // Node comparison run of fuzz/render-speed.mjs, so both engines run the same code.
 import { extractMath } from '../../web/scripts/reading/extract-math.js';
 import { codeBlockOf, parseMarkdownBlocks, renderMarkdownBlocks } from '../../web/scripts/reading/markdown-renderer.js';
-import { highlightCodeText, isHighlightedLater } from '../../web/scripts/reading/code-highlight.js';
+import { highlightCodeText, isHighlightedLater, isSlowToColour } from '../../web/scripts/reading/code-highlight.js';
 import { renderMath } from '../../web/scripts/reading/render-math.js';
 import { resolveImageAssets } from '../../web/scripts/reading/resolve-image-assets.js';
 import { appState } from '../../web/scripts/shell/state.js';
@@ -16,15 +16,16 @@ Object.assign(appState.assets, {
 });
 
 // The code blocks the reading area writes plain and colours a moment later (a guessed
-// language, or a very long block), coloured as it colours them. The page colours them over
-// many turns, one block at least each: what can keep it from answering is the slowest
-// block, so that is the figure. The longest blocks go first, until a second of colouring
-// (thousands of small blocks would otherwise fill the time cap with work the page spreads out).
+// language, or a block too long or with too long a line), coloured as it colours them. Most
+// are coloured in a worker, away from the page's thread; the short ones may be coloured on
+// it, at least one in the turn before the first frame: what can keep the page from answering
+// is the slowest of those, so that is the figure. The longest go first, until a second of
+// colouring (thousands of small blocks would otherwise fill the time cap).
 const COLOURING_BUDGET_MS = 1000;
 
 function slowestLaterColouring(tokens, now) {
   const blocks = tokens.filter((token) => token.type === 'fence' || token.type === 'code_block').map(codeBlockOf)
-    .filter(({ code, language }) => isHighlightedLater(code, language));
+    .filter(({ code, language }) => isHighlightedLater(code, language) && !isSlowToColour(code));
   blocks.sort((a, b) => b.code.length - a.code.length);
   let slowest = 0;
   let spent = 0;

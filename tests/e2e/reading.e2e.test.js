@@ -313,4 +313,21 @@ describe('reading view in the real window', () => {
     }));
     assert.deepEqual(shown, { firstSeen: 0, keywords: lines, strings: lines });
   });
+
+  // Colouring this one-line block as Markdown would take minutes: it is coloured in a worker,
+  // given up after its budget, and the block after it is coloured once it has been.
+  test('a block too slow to colour stays plain and holds nothing up', async () => {
+    const slow = '*^\t*^{[a]($]]>'.repeat(4000);
+    writeFileSync(join(dir, 'slow-code.md'), `# Slow code\n\n\`\`\`markdown\n${slow}\n\`\`\`\n\n\`\`\`js\n${'const animal = "zebra";\n'.repeat(1300)}\`\`\`\n`);
+    app.launchSecond([join(dir, 'slow-code.md')]);
+    await waitFor(app, () => document.querySelector('#content h1')?.textContent.includes('Slow code'));
+    const spans = () => [...document.querySelectorAll('#content pre code')].map((code) => code.childElementCount);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    // The page answers while the worker is busy with the slow block.
+    assert.deepEqual(await app.exec(spans), [0, 0]);
+    await waitFor(app, () => document.querySelectorAll('#content pre code.language-js .hljs-keyword').length > 0, { timeout: 30000 });
+    const [slowSpans, jsSpans] = await app.exec(spans);
+    assert.equal(slowSpans, 0);
+    assert.ok(jsSpans >= 1300);
+  });
 });

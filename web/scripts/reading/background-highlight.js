@@ -1,11 +1,13 @@
 // Guessing a code block's language tries every language the highlighter knows: tens of
 // milliseconds a block, seconds for a large document; colouring one very long block costs
 // as much. The reading area shows such blocks plain at first and colours them here
-// afterwards, a few at a time between the page's other work, the blocks on screen first.
-// The result is what the renderer itself writes.
+// afterwards, the blocks on screen first: the first few before the document's first frame,
+// the rest in a worker (or, where none can run, a few at a time between the page's other
+// work). The result is what the renderer itself writes.
 import { viewState } from '../shell/state.js';
 import { timedStep } from './render-timing.js';
-import { highlightCodeText, isHighlightedLater, isLongCode } from './code-highlight.js';
+import { highlightCodeText, isHighlightedLater, isSlowToColour } from './code-highlight.js';
+import { canColourOffThread, colourOffThread } from './off-thread-highlight.js';
 
 // Work this long, then give the page a turn.
 const SLICE_MS = 12;
@@ -21,13 +23,40 @@ export function blocksToHighlight(article) {
     .filter((code) => code.childElementCount === 0 && isHighlightedLater(code.textContent, languageOf(code)));
 }
 
+// Search marks inside a block would be lost with its old markup: such a block stays plain.
+const isStillPlain = (code) => code.isConnected && code.childElementCount === 0;
+
 function highlightBlock(code) {
-  // Search marks inside a block would be lost with its old markup: leave it plain.
-  if (!code.isConnected || code.childElementCount > 0) return;
+  if (!isStillPlain(code)) return;
   const text = code.textContent;
   timedStep('highlight', () => {
     code.innerHTML = highlightCodeText(text, languageOf(code));
   });
+}
+
+// Colours the queue's blocks in the worker, the quick ones first, taking each off the queue
+// as it goes. Stops early when another run begins, or when the worker cannot run (the block
+// in hand then goes back on the queue, for this thread to colour).
+async function colourOffThreadFrom(queue, run, signal) {
+  const ordered = [...queue.filter((code) => !isSlowToColour(code.textContent)),
+    ...queue.filter((code) => isSlowToColour(code.textContent))];
+  queue.length = 0;
+  while (ordered.length > 0 && viewState.highlightRun === run) {
+    const code = ordered.shift();
+    if (!isStillPlain(code)) continue;
+    const text = code.textContent;
+    let html;
+    try {
+      html = await colourOffThread(text, languageOf(code), { signal });
+    } catch {
+      ordered.unshift(code);
+      break;
+    }
+    // Given up after its budget: it stays plain.
+    if (html === null || viewState.highlightRun !== run) continue;
+    if (isStillPlain(code) && code.textContent === text) timedStep('highlight', () => { code.innerHTML = html; });
+  }
+  queue.push(...ordered);
 }
 
 function distanceFromView(code, viewTop, viewBottom) {
@@ -55,8 +84,10 @@ function nextTurn(work) {
 // Colours the given blocks in slices. A later call (another render) ends an earlier run.
 // Resolves when the run has finished or was overtaken.
 export function highlightInBackground(blocks, { now = () => globalThis.performance.now() } = {}) {
-  viewState.highlightRun += 1;
+  stopBackgroundHighlight();
   const run = viewState.highlightRun;
+  const stop = new AbortController();
+  viewState.highlightStop = stop;
   if (blocks.length === 0) return Promise.resolve();
   return new Promise((resolve) => {
     let queue = null;
@@ -67,6 +98,10 @@ export function highlightInBackground(blocks, { now = () => globalThis.performan
         return;
       }
       if (queue === null) queue = byDistanceFromView(blocks);
+      if (!first && canColourOffThread()) {
+        colourOffThreadFrom(queue, run, stop.signal).then(() => (queue.length > 0 && viewState.highlightRun === run ? nextTurn(step) : resolve()));
+        return;
+      }
       // At least one block a turn, however slow the clock says the turn is. The first turn
       // comes before the document's first frame: it passes over long blocks, which keep
       // their places for the turns after it.
@@ -76,7 +111,7 @@ export function highlightInBackground(blocks, { now = () => globalThis.performan
       while (queue.length > 0 && (coloured === 0 || now() - start < SLICE_MS)) {
         const code = queue.shift();
         // A long block would hold back the first frame this turn is meant to let through.
-        if (first && isLongCode(code.textContent)) passedOver.push(code);
+        if (first && isSlowToColour(code.textContent)) passedOver.push(code);
         else {
           highlightBlock(code);
           coloured += 1;
@@ -92,6 +127,25 @@ export function highlightInBackground(blocks, { now = () => globalThis.performan
   });
 }
 
+// Colours every block given and resolves once all are done or given up: for an export,
+// which waits for its copy of the document. In the worker where one runs, so the page
+// answers meanwhile and a block too slow to colour stays plain; else on this thread.
+export async function highlightAll(blocks) {
+  await Promise.all(blocks.map(async (code) => {
+    const text = code.textContent;
+    const language = languageOf(code);
+    let html;
+    try {
+      html = await colourOffThread(text, language);
+    } catch {
+      html = highlightCodeText(text, language);
+    }
+    if (html !== null && code.childElementCount === 0) code.innerHTML = html;
+  }));
+}
+
 export function stopBackgroundHighlight() {
   viewState.highlightRun += 1;
+  viewState.highlightStop?.abort();
+  viewState.highlightStop = null;
 }

@@ -15,13 +15,29 @@ export function needsLanguageGuess(language) {
 // block whose language is guessed.
 export const LARGE_CODE_LENGTH = 20000;
 
-export function isLongCode(code) {
-  return code.length >= LARGE_CODE_LENGTH;
+// Some of the highlighter's grammars take time growing with the cube of a line's length:
+// a one-line block of 40 KB took 50 s to colour as Markdown, the same text in lines of
+// 1,000 characters 0.06 s. A block with a longer line is coloured afterwards too.
+export const LONG_LINE_LENGTH = 1000;
+
+function hasLongLine(code) {
+  for (let start = 0; start < code.length;) {
+    const end = code.indexOf('\n', start);
+    const lineEnd = end === -1 ? code.length : end;
+    if (lineEnd - start > LONG_LINE_LENGTH) return true;
+    start = lineEnd + 1;
+  }
+  return false;
+}
+
+// Too long, or with too long a line, to colour while the page waits for it.
+export function isSlowToColour(code) {
+  return code.length >= LARGE_CODE_LENGTH || hasLongLine(code);
 }
 
 // Blank code has nothing to colour, now or later.
 export function isHighlightedLater(code, language) {
-  return code.trim() !== '' && (needsLanguageGuess(language) || isLongCode(code));
+  return code.trim() !== '' && (needsLanguageGuess(language) || isSlowToColour(code));
 }
 
 // Guessing runs the text through every grammar the highlighter knows, about 0.15 s per

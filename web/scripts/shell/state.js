@@ -91,6 +91,8 @@ export function createViewState() {
     // whose number is no longer current stops.
     renderRun: 0,
     highlightRun: 0,
+    // Aborted when the current highlighting run ends: gives up its block in the worker.
+    highlightStop: null,
     pdfExportRunning: false,
     wysiwygEditor: null,
     wysiwygDebounce: null,

@@ -1,0 +1,147 @@
+// Colouring in a worker, with a stand-in Worker: jsdom has none. The stand-in colours with
+// the page's own function, so what it answers is what the real worker answers.
+import { test, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { installReadingDom } from './support/reading-env.js';
+import { viewState } from '../../web/scripts/shell/state.js';
+import { renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
+import { blocksToHighlight, highlightAll, highlightInBackground } from '../../web/scripts/reading/background-highlight.js';
+import { highlightCodeText, LARGE_CODE_LENGTH } from '../../web/scripts/reading/code-highlight.js';
+import { canColourOffThread, colourOffThread } from '../../web/scripts/reading/off-thread-highlight.js';
+
+let page;
+const settle = () => {
+  page.runFrame();
+  return new Promise((resolve) => setTimeout(resolve, 5));
+};
+
+// Answers a turn later; never answers for text holding "SLOW"; fails when `failing`.
+class StandInWorker {
+  static started = [];
+
+  static failing = false;
+
+  constructor(url, options) {
+    this.url = String(url);
+    this.options = options;
+    this.posted = [];
+    this.terminated = false;
+    StandInWorker.started.push(this);
+    if (StandInWorker.failing) setTimeout(() => this.onerror?.({ preventDefault() {} }), 0);
+  }
+
+  postMessage({ code, language }) {
+    this.posted.push(code);
+    if (StandInWorker.failing) setTimeout(() => this.onerror?.({ preventDefault() {} }), 0);
+    if (StandInWorker.failing || code.includes('SLOW')) return;
+    setTimeout(() => {
+      if (!this.terminated) this.onmessage?.({ data: { html: highlightCodeText(code, language) } });
+    }, 0);
+  }
+
+  terminate() {
+    this.terminated = true;
+  }
+}
+
+beforeEach(() => {
+  page = installReadingDom();
+  viewState.viewMode = 'preview';
+  globalThis.Worker = StandInWorker;
+});
+
+// An idle worker is kept from one test to the next, as from one run to the next.
+const latestWorker = () => StandInWorker.started[StandInWorker.started.length - 1];
+
+const javascript = (length) => 'let a = "<b>";\n'.repeat(Math.ceil(length / 15)).slice(0, length);
+
+function article(markdown) {
+  const host = document.createElement('div');
+  host.innerHTML = renderMarkdown(markdown, { highlightLater: true });
+  document.getElementById('content').append(host);
+  return host;
+}
+
+async function untilDone(run) {
+  for (let i = 0; i < 50; i += 1) await settle();
+  await run;
+}
+
+test('blocks after the first turn are coloured in the worker, quick ones first, as the renderer colours them', async () => {
+  const markdown = [
+    '```\nlet first = 1;\n```',
+    `\`\`\`js\n${javascript(LARGE_CODE_LENGTH)}\n\`\`\``,
+    '```\nprint("second")\n```',
+    `\`\`\`js\n${'x'.repeat(1500)} = 1;\n\`\`\``,
+    '```\n<p>third</p>\n```',
+  ].join('\n\n');
+  const host = article(markdown);
+  // A clock past the slice length at every reading: the first turn colours one block.
+  let t = 0;
+  const run = highlightInBackground(blocksToHighlight(host), { now: () => (t += 100) });
+  await untilDone(run);
+  const worker = latestWorker();
+  assert.equal(StandInWorker.started.length, 1);
+  assert.deepEqual(worker.options, { type: 'module' });
+  assert.match(worker.url, /highlight-worker\.js$/);
+  assert.deepEqual(worker.posted.map((code) => code.slice(0, 10)), ['print("sec', '<p>third</', 'let a = "<', 'xxxxxxxxxx']);
+  const expected = document.createElement('div');
+  expected.innerHTML = renderMarkdown(markdown);
+  assert.equal(host.innerHTML, expected.innerHTML);
+});
+
+test('a block not coloured within its budget is given up, and the next starts a new worker', async () => {
+  const started = StandInWorker.started.length;
+  assert.equal(await colourOffThread('SLOW', 'js', { budgetMs: 20 }), null);
+  assert.equal(latestWorker().terminated, true);
+  assert.equal(await colourOffThread('let b = 2;', 'js', { budgetMs: 1000 }), highlightCodeText('let b = 2;', 'js'));
+  assert.equal(StandInWorker.started.length, started + 1);
+  assert.equal(latestWorker().terminated, false);
+});
+
+test('a new run gives up the block in hand; marked and changed blocks are left as they are', async () => {
+  const host = article(['```\nfirst()\n```', '```\nSLOW()\n```', '```\nthird()\n```'].join('\n\n'));
+  const blocks = blocksToHighlight(host);
+  let t = 0;
+  const first = highlightInBackground(blocks, { now: () => (t += 100) });
+  for (let i = 0; i < 5; i += 1) await settle();
+  const worker = latestWorker();
+  assert.deepEqual(worker.posted.slice(-1), ['SLOW()']);
+  blocks[2].innerHTML = 'third<mark class="s">()</mark>';
+  const second = highlightInBackground([blocks[1], blocks[2]]);
+  assert.equal(worker.terminated, true);
+  await first;
+  await untilDone(second);
+  assert.ok(blocks[1].childElementCount > 0, 'the new run coloured it itself, in its first turn');
+  assert.equal(blocks[2].innerHTML, 'third<mark class="s">()</mark>');
+  highlightInBackground([]);
+});
+
+test('an export waits for every block, coloured in the worker', async () => {
+  const markdown = ['```\nlet first = 1;\n```', '```\nprint("second")\n```', `\`\`\`js\n${'y'.repeat(1500)} = 1;\n\`\`\``].join('\n\n');
+  const host = document.createElement('div');
+  host.innerHTML = renderMarkdown(markdown, { highlightLater: true });
+  const posted = () => StandInWorker.started.flatMap((worker) => worker.posted);
+  const before = posted().length;
+  await highlightAll(blocksToHighlight(host));
+  assert.equal(posted().length - before, 3);
+  const expected = document.createElement('div');
+  expected.innerHTML = renderMarkdown(markdown);
+  assert.equal(host.innerHTML, expected.innerHTML);
+});
+
+// Last in this file: a worker that failed is not tried again.
+test('where the worker cannot run, the blocks are coloured on the page', async () => {
+  StandInWorker.failing = true;
+  const colourAll = async () => {
+    const host = article(['```\nfirst()\n```', '```\nsecond()\n```', '```\nthird()\n```'].join('\n\n'));
+    let t = 0;
+    await untilDone(highlightInBackground(blocksToHighlight(host), { now: () => (t += 100) }));
+    assert.deepEqual([...host.querySelectorAll('pre code')].map((code) => code.childElementCount > 0), [true, true, true]);
+  };
+  await colourAll();
+  assert.equal(canColourOffThread(), false);
+  const started = StandInWorker.started.length;
+  await colourAll();
+  assert.equal(StandInWorker.started.length, started, 'not tried again');
+});
