@@ -136,4 +136,24 @@ describe('exports in the real window', () => {
     assert.match(info, /Pages:\s+[1-9]/);
     assert.equal(await app.exec(() => document.querySelector('.pdf-export-stage')), null);
   });
+
+  // From the source view the export renders the text itself: a block whose language is
+  // guessed is coloured in the background, and one whose colouring would take minutes (this
+  // line, as Markdown) is given up after its budget and written plain.
+  test('HTML from the source view: guessed blocks coloured, a block too slow to colour left plain', async () => {
+    const slow = '*^\t*^{[a]($]]>'.repeat(4000);
+    writeFileSync(path('Slow.md'), `# Slow\n\n\`\`\`\ndef area(r):\n    return 3.14 * r * r\n\`\`\`\n\n\`\`\`markdown\n${slow}\n\`\`\`\n`);
+    app.launchSecond([path('Slow.md')]);
+    await waitFor(app, () => document.querySelector('#tabs .tab.on')?.textContent.includes('Slow.md')
+      && document.querySelector('#content article h1')?.textContent === 'Slow');
+    await app.driver.actions().keyDown(Key.CONTROL).sendKeys('u').keyUp(Key.CONTROL).perform();
+    await waitFor(app, () => document.getElementById('source-code')?.offsetParent !== null);
+    const target = path('out/Slow.html');
+    app.answerNextDialog(target);
+    await chooseExport('html');
+    await toastShows('HTML 已导出');
+    const html = readFileSync(target, 'utf8');
+    assert.match(html, /<span class="hljs-keyword">return<\/span>/);
+    assert.match(html, /<code class="hljs language-markdown">[^<]{60000,}<\/code>/);
+  });
 });

@@ -37,7 +37,7 @@ test('in preview the article is a copy of the shown one without ids and buttons;
   page.type('si', 'find');
   assert.equal(byId('content').querySelectorAll('mark.s.cur').length, 1);
 
-  const article = buildExportArticle();
+  const article = await buildExportArticle();
   assert.equal(article.isConnected, false);
   assert.ok(article.classList.contains('prose'));
   assert.equal(article.querySelectorAll('[id]').length + (article.id ? 1 : 0), 0);
@@ -63,7 +63,7 @@ test('parts of a long document still waiting in their wrappers are unwrapped in 
 test('images load at once: the reading area\'s load lazily, and an export\'s page or stage never scrolls', async () => {
   await open({ text: '![first](a.png)\n\ntext\n\n<img src="b.png" alt="second">\n' });
   assert.equal(byId('content').querySelector('img').getAttribute('loading'), 'lazy');
-  const article = buildExportArticle();
+  const article = await buildExportArticle();
   assert.deepEqual([...article.querySelectorAll('img')].map((image) => [image.alt, image.getAttribute('loading')]),
     [['first', 'eager'], ['second', 'eager']]);
 });
@@ -80,7 +80,7 @@ function longText() {
 
 test('a long document still being written is exported whole, from its text; once all is in, from the reading area', async () => {
   const text = longText();
-  const whole = renderArticle(text).textContent;
+  const whole = (await renderArticle(text)).textContent;
   // The word count is written once the last part is in.
   let counted = false;
   new page.window.MutationObserver(() => { counted = true; })
@@ -98,7 +98,7 @@ test('a long document still being written is exported whole, from its text; once
       stages.push(stage);
       // Marks what only a copy of the reading area carries.
       live.querySelector('h1')?.setAttribute('data-probe', 'live');
-      const article = buildExportArticle();
+      const article = await buildExportArticle();
       assert.ok(article.textContent === whole, `the whole document at ${JSON.stringify(stage)}`);
       assert.equal(article.querySelector('h1').getAttribute('data-probe') === 'live', counted, 'copied once all is in');
       if (counted && stage.pending === 0) return;
@@ -121,19 +121,20 @@ test('a long document still being written is exported whole, from its text; once
 
 test('in the split view the preview is copied only once its last part is in; until then the editor\'s text is rendered', async () => {
   const text = longText();
-  const whole = renderArticle(text).textContent;
+  const whole = (await renderArticle(text)).textContent;
   await open({ text });
   toggleSplitMode();
   const preview = byId('split-content');
-  const copied = () => {
+  const copied = async () => {
     preview.querySelector('h1')?.setAttribute('data-probe', 'live');
-    const article = buildExportArticle();
+    const article = await buildExportArticle();
     assert.equal(article.textContent, whole);
     return article.querySelector('h1').getAttribute('data-probe') === 'live';
   };
   const stages = [];
   for (let turns = 0; turns < 80 && !(stages.at(-1)?.copied); turns += 1) {
-    stages.push({ partial: preview.textContent.length < whole.length, copied: copied() });
+    const partial = preview.textContent.length < whole.length;
+    stages.push({ partial, copied: await copied() });
     page.runFrames();
     await page.settle();
   }
@@ -145,7 +146,7 @@ test('in the split view the preview is copied only once its last part is in; unt
   const area = byId('split-textarea');
   area.value = `# Typed\n\n${text}`;
   area.dispatchEvent(new page.window.Event('input', { bubbles: true }));
-  const article = buildExportArticle();
+  const article = await buildExportArticle();
   assert.equal(article.querySelector('h1').textContent, 'Typed');
   assert.notEqual(article.querySelector('h1').getAttribute('data-probe'), 'live');
   switchToPreview();
@@ -156,7 +157,7 @@ test('a split preview showing a render error is not exported as the document', a
   t.mock.method(markdownEngine, 'parse', () => { throw new Error('broken'); });
   toggleSplitMode();
   assert.match(byId('split-content').textContent, /渲染错误：broken/);
-  assert.throws(() => buildExportArticle(), /broken/);
+  await assert.rejects(buildExportArticle(), /broken/);
   switchToPreview();
 });
 
@@ -164,7 +165,7 @@ test('in the source view the article renders the unsaved text, and the record is
   const doc = await open({ text: '# Stored', path: '/notes/doc.md' });
   toggleSourceMode();
   page.type('source-code', '# Edited\n\nnew words');
-  const article = buildExportArticle();
+  const article = await buildExportArticle();
   assert.equal(article.querySelector('h1').textContent, 'Edited');
   assert.equal(article.querySelector('h1').id, '');
   assert.equal(doc.text, '# Stored');

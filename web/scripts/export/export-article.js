@@ -5,14 +5,19 @@
 import { viewState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { renderMarkdown } from '../reading/render-markdown.js';
+import { blocksToHighlight, highlightAll } from '../reading/background-highlight.js';
 import { getCurrentText } from '../editing/current-text.js';
 import { splitPreviewComplete } from '../editing/split-preview.js';
 import { readingAreaRendering } from './reading-render-watch.js';
 
-export function renderArticle(text) {
+// Coloured as the reading area colours: the blocks it leaves for later (a guessed language, a
+// long block or a long line) are coloured afterwards, in a worker with a time budget, so a
+// block whose colouring would take minutes holds the export up for seconds at most.
+export async function renderArticle(text) {
   const article = document.createElement('article');
   article.className = 'prose';
-  article.innerHTML = renderMarkdown(text);
+  article.innerHTML = renderMarkdown(text, { highlightLater: true });
+  await highlightAll(blocksToHighlight(article));
   return article;
 }
 
@@ -39,8 +44,8 @@ export function stripLivePage(root) {
   return root;
 }
 
-export function buildExportArticle() {
+export async function buildExportArticle() {
   const source = shownArticle();
-  const article = source ? source.cloneNode(true) : renderArticle(getCurrentText());
+  const article = source ? source.cloneNode(true) : await renderArticle(getCurrentText());
   return stripLivePage(article);
 }

@@ -6,6 +6,7 @@ import { escapeHtml } from '../shell/helpers.js';
 import { showToast } from '../shell/toast.js';
 import { failureText } from './failure-text.js';
 import { renderMarkdownInParts } from '../reading/render-markdown.js';
+import { blocksToHighlight, highlightAll } from '../reading/background-highlight.js';
 import { getCurrentText } from '../editing/current-text.js';
 import { exportBaseName } from './base-name.js';
 import { HTML_DOCUMENT_STYLE } from './document-styles.js';
@@ -26,14 +27,25 @@ export function buildStandaloneHtml(name, bodyHtml) {
 
 const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
 
+// A part's code blocks that the reading area colours later, coloured the same way: in a
+// worker, within its time budget. Parsed in a template, where images do not start loading.
+async function withLaterBlocksColoured(html) {
+  const holder = document.createElement('template');
+  holder.innerHTML = html;
+  const blocks = blocksToHighlight(holder.content);
+  if (blocks.length === 0) return html;
+  await highlightAll(blocks);
+  return holder.innerHTML;
+}
+
 // The same HTML as one rendering of the whole text, made a part a turn: a long document
 // would otherwise hold the window for seconds.
 export async function renderInTurns(text) {
-  const parts = renderMarkdownInParts(text);
+  const parts = renderMarkdownInParts(text, { highlightLater: true });
   let html = '';
   for (let i = 0; i < parts.length; i += 1) {
     if (i > 0) await nextTurn();
-    html += parts.html(i);
+    html += await withLaterBlocksColoured(parts.html(i));
   }
   return html;
 }

@@ -58,7 +58,7 @@ export async function exportPdfFallback() {
   const filename = `${exportBaseName(doc.name)}.pdf`;
   let stage = null;
   try {
-    const made = createPdfStage();
+    const made = await createPdfStage();
     stage = made.stage;
     await waitForAssets(stage);
     const html2pdf = await loadPdfLibrary();

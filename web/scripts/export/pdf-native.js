@@ -93,7 +93,7 @@ export async function exportPdfNative(doc) {
   if (!savePath) return false;
 
   const run = createRun(newExportToken());
-  const payload = buildPdfPayload({ name: doc.name, article: buildExportArticle(), savePath });
+  const payload = buildPdfPayload({ name: doc.name, article: await buildExportArticle(), savePath });
   viewState.pdfExportRunning = true;
   try {
     await invokeCommand('put_pdf_export_payload', { token: run.token, payload });

@@ -4,7 +4,8 @@
 import { buildExportArticle } from './export-article.js';
 import { pageTheme } from './pdf-payload.js';
 
-export function createPdfStage() {
+export async function createPdfStage() {
+  const article = await buildExportArticle();
   const stage = document.createElement('div');
   stage.className = 'pdf-export-stage';
   stage.setAttribute('data-theme', pageTheme());
@@ -12,7 +13,7 @@ export function createPdfStage() {
   shell.className = 'pdf-export-shell';
   const content = document.createElement('div');
   content.className = 'pdf-export-content';
-  content.appendChild(buildExportArticle());
+  content.appendChild(article);
   shell.appendChild(content);
   stage.appendChild(shell);
   document.body.appendChild(stage);

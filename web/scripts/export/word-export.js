@@ -30,7 +30,7 @@ export async function exportWord(doc) {
   showToast('正在生成 Word 文档…');
   const fileName = `${exportBaseName(doc.name)}.docx`;
   try {
-    const blob = converter.asBlob(buildWordSource(buildExportArticle()));
+    const blob = converter.asBlob(buildWordSource(await buildExportArticle()));
     if (!isDesktop) {
       downloadBlob(blob, fileName);
       showToast('Word 文档已下载');
