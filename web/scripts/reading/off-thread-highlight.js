@@ -15,15 +15,21 @@ let failed = false;
 let current = null;
 const waiting = [];
 
+const unavailable = () => new Error('the colouring worker could not run');
+
 export function canColourOffThread() {
   return !failed && typeof globalThis.Worker === 'function';
 }
 
 function startWorker() {
   const started = new Worker(new URL('./highlight-worker.js', import.meta.url), { type: 'module' });
-  started.onmessage = ({ data }) => finish(data.html);
+  // A worker already ended (given up on) has nothing more to say.
+  started.onmessage = ({ data }) => {
+    if (worker === started) finish(data.html);
+  };
   started.onerror = (event) => {
     event.preventDefault?.();
+    if (worker !== started) return;
     failed = true;
     endWorker();
   };
@@ -44,11 +50,11 @@ function finish(html) {
   if (request) {
     clearTimeout(request.timer);
     request.signal?.removeEventListener('abort', request.onAbort);
-    if (failed) request.reject(new Error('the colouring worker could not run'));
+    if (failed) request.reject(unavailable());
     else request.resolve(html);
   }
   if (failed) {
-    for (const waiter of waiting.splice(0)) waiter.reject(new Error('the colouring worker could not run'));
+    for (const waiter of waiting.splice(0)) waiter.reject(unavailable());
     return;
   }
   startNext();
@@ -76,7 +82,7 @@ function startNext() {
 export function colourOffThread(code, language, { budgetMs = COLOUR_BUDGET_MS, signal } = {}) {
   return new Promise((resolve, reject) => {
     if (!canColourOffThread()) {
-      reject(new Error('the colouring worker could not run'));
+      reject(unavailable());
       return;
     }
     if (signal?.aborted) {
