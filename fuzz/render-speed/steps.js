@@ -3,7 +3,7 @@
 // Node comparison run of fuzz/render-speed.mjs, so both engines run the same code.
 import { extractMath } from '../../web/scripts/reading/extract-math.js';
 import { codeBlockOf, parseMarkdownBlocks, renderMarkdownBlocks } from '../../web/scripts/reading/markdown-renderer.js';
-import { highlightCodeText, isHighlightedLater, isSlowToColour } from '../../web/scripts/reading/code-highlight.js';
+import { hasCodeToColour, highlightCodeText, isQuickToColour } from '../../web/scripts/reading/code-highlight.js';
 import { renderMath } from '../../web/scripts/reading/render-math.js';
 import { resolveImageAssets } from '../../web/scripts/reading/resolve-image-assets.js';
 import { appState } from '../../web/scripts/shell/state.js';
@@ -15,17 +15,16 @@ Object.assign(appState.assets, {
   'a.png': 'blob:quirn/a', 'b.jpg': 'blob:quirn/b', 'image.png': 'blob:quirn/image', '中文.png': 'blob:quirn/cjk',
 });
 
-// The code blocks the reading area writes plain and colours a moment later (a guessed
-// language, or a block too long or with too long a line), coloured as it colours them. Most
-// are coloured in a worker, away from the page's thread; the short ones may be coloured on
-// it, at least one in the turn before the first frame: what can keep the page from answering
-// is the slowest of those, so that is the figure. The longest go first, until a second of
-// colouring (thousands of small blocks would otherwise fill the time cap).
+// The reading area writes code blocks plain and colours them a moment later, most in a
+// worker, away from the page's thread. Short blocks are coloured on it, as many as fit in
+// the turn before the first frame, at least one: what can keep the page from
+// answering is the slowest of those, so that is the figure. The longest go first, until a
+// second of colouring (thousands of small blocks would otherwise fill the time cap).
 const COLOURING_BUDGET_MS = 1000;
 
 function slowestLaterColouring(tokens, now) {
   const blocks = tokens.filter((token) => token.type === 'fence' || token.type === 'code_block').map(codeBlockOf)
-    .filter(({ code, language }) => isHighlightedLater(code, language) && !isSlowToColour(code));
+    .filter(({ code, language }) => hasCodeToColour(code) && isQuickToColour(code, language));
   blocks.sort((a, b) => b.code.length - a.code.length);
   let slowest = 0;
   let spent = 0;

@@ -5,7 +5,7 @@ import { appState, viewState } from '../../web/scripts/shell/state.js';
 import { renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
 import { renderActiveDocument } from '../../web/scripts/reading/reading-area.js';
 import { blocksToHighlight, highlightInBackground } from '../../web/scripts/reading/background-highlight.js';
-import { LARGE_CODE_LENGTH, needsLanguageGuess } from '../../web/scripts/reading/code-highlight.js';
+import { QUICK_CODE_LENGTH, QUICK_GUESS_LENGTH, needsLanguageGuess } from '../../web/scripts/reading/code-highlight.js';
 
 const byId = (id) => document.getElementById(id);
 let page;
@@ -33,8 +33,8 @@ const DOCUMENT = [
   '```js title\nconst x = { a: 1 };\n```',
   '    SELECT name FROM users WHERE id = 1;',
   '```nosuchlanguage\n<div class="x">text</div>\n```',
-  `\`\`\`js\n${codeOfLength(LARGE_CODE_LENGTH - 1)}\n\`\`\``,
-  `\`\`\`js\n${codeOfLength(LARGE_CODE_LENGTH)}\n\`\`\``,
+  `\`\`\`js\n${codeOfLength(QUICK_CODE_LENGTH)}\n\`\`\``,
+  `\`\`\`js\n${codeOfLength(QUICK_CODE_LENGTH + 1)}\n\`\`\``,
 ].join('\n\n');
 
 // Every block the reader shows plain at first ends as the renderer writes it when it guesses
@@ -56,17 +56,17 @@ test('which labels need a guess', async (t) => {
   }
 });
 
-test('plain rendering leaves only the guessed blocks plain', () => {
+test('rendering for the page writes every block plain; blank code is left alone', () => {
   const host = document.createElement('div');
   host.innerHTML = renderMarkdown(DOCUMENT, { highlightLater: true });
   const plain = [...host.querySelectorAll('pre > code')].map((code) => code.childElementCount === 0);
-  assert.deepEqual(plain, [true, true, false, true, true, true, false, true]);
-  assert.equal(blocksToHighlight(host).length, 5, 'the blank block is left alone');
+  assert.deepEqual(plain, Array(8).fill(true));
+  assert.equal(blocksToHighlight(host).length, 7);
 });
 
 function articleOf(blockCount) {
   const host = document.createElement('div');
-  host.innerHTML = renderMarkdown(Array.from({ length: blockCount }, (_, i) => `\`\`\`\nlet v${i} = ${i};\n\`\`\``).join('\n\n'), { highlightLater: true });
+  host.innerHTML = renderMarkdown(Array.from({ length: blockCount }, (_, i) => `\`\`\`js\nlet v${i} = ${i};\n\`\`\``).join('\n\n'), { highlightLater: true });
   byId('content').append(host);
   return host;
 }
@@ -117,16 +117,18 @@ test('a later run ends an earlier one; marked blocks stay as they are', async ()
   assert.equal(blocks[2].innerHTML, 'let <mark class="s">v2</mark> = 2;');
 });
 
-// Colouring a long block takes a frame or more: the document is shown before it starts.
-test('the first turn leaves a long block for after the first frame', async () => {
+// Only short blocks are coloured before the first frame: a long block or a long guess can take
+// a frame or more, and some grammars far longer.
+test('the first turn colours only quick blocks; the others wait for the first frame', async () => {
   const host = document.createElement('div');
-  host.innerHTML = renderMarkdown(`\`\`\`\nlet x = 1;\n\`\`\`\n\n\`\`\`js\n${codeOfLength(LARGE_CODE_LENGTH)}\n\`\`\``, { highlightLater: true });
+  host.innerHTML = renderMarkdown([`\`\`\`js\n${codeOfLength(QUICK_CODE_LENGTH + 1)}\n\`\`\``, `\`\`\`\n${codeOfLength(QUICK_GUESS_LENGTH + 1)}\n\`\`\``, '```js\nlet x = 1;\n```']
+    .join('\n\n'), { highlightLater: true });
   byId('content').append(host);
-  const [small, long] = blocksToHighlight(host);
-  const done = highlightInBackground([long, small]);
-  assert.ok(small.childElementCount > 0, 'a short block behind it is coloured at once');
-  assert.equal(long.childElementCount, 0);
-  await settle();
+  const [long, guessed, quick] = blocksToHighlight(host);
+  const done = highlightInBackground([long, guessed, quick]);
+  assert.deepEqual([long, guessed, quick].map((code) => code.childElementCount > 0), [false, false, true]);
+  for (let i = 0; i < 5; i += 1) await settle();
   await done;
-  assert.ok(long.childElementCount > 0);
+  assert.deepEqual([long, guessed, quick].map((code) => code.childElementCount > 0), [true, true, true]);
+  assert.deepEqual(blocksToHighlight(host), [], 'coloured blocks are not taken again');
 });

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import hljs from 'highlight.js';
 import {
-  GUESS_SAMPLE_LENGTH, LARGE_CODE_LENGTH, LONG_LINE_LENGTH, highlightCodeText, isHighlightedLater,
+  GUESS_SAMPLE_LENGTH, QUICK_CODE_LENGTH, QUICK_GUESS_LENGTH, hasCodeToColour, highlightCodeText, isQuickToColour,
 } from '../../web/scripts/reading/code-highlight.js';
 
 const PYTHON = 'import os\n\nclass Basket:\n    def __init__(self, items):\n        self.items = list(items)\n\n'
@@ -46,19 +46,20 @@ test('a labelled block is never guessed, however long', (t) => {
   assert.deepEqual(guesses, []);
 });
 
-// Some grammars take time growing with the cube of a line's length, so a labelled block with
-// a long line is coloured after the document shows, like a long block.
-test('which labelled blocks are coloured later', async (t) => {
-  const line = (length) => 'x'.repeat(length);
+// Some grammars take seconds or minutes over some texts, and a guess runs them all: only
+// short blocks are coloured on the page's own thread.
+test('which blocks are quick to colour', async (t) => {
   const cases = [
-    ['short lines', `${line(80)}\n`.repeat(10), false],
-    ['a line at the limit', `a\n${line(LONG_LINE_LENGTH)}\nb`, false],
-    ['a line past the limit', `a\n${line(LONG_LINE_LENGTH + 1)}\nb`, true],
-    ['the last line past the limit', `a\n${line(LONG_LINE_LENGTH + 1)}`, true],
-    ['lines at the limit, just short of the length', `${line(LONG_LINE_LENGTH)}\n`.repeat(19).padEnd(LARGE_CODE_LENGTH - 1, 'x'), false],
-    ['blank, however long its line', ' '.repeat(LONG_LINE_LENGTH + 1), false],
+    ['short, named', 'let a = 1;', 'js', true],
+    ['at the length', 'x'.repeat(QUICK_CODE_LENGTH), 'rust', true],
+    ['past the length', 'x'.repeat(QUICK_CODE_LENGTH + 1), 'rust', false],
+    ['guessed, at its length', 'x'.repeat(QUICK_GUESS_LENGTH), '', true],
+    ['guessed, past its length', 'x'.repeat(QUICK_GUESS_LENGTH + 1), '', false],
+    ['a label the highlighter does not know: guessed', 'x'.repeat(QUICK_GUESS_LENGTH + 1), 'nosuchlanguage', false],
   ];
-  for (const [name, code, later] of cases) {
-    await t.test(name, () => assert.equal(isHighlightedLater(code, 'js'), later));
+  for (const [name, code, language, quick] of cases) {
+    await t.test(name, () => assert.equal(isQuickToColour(code, language), quick));
   }
+  assert.equal(hasCodeToColour(' \n\t'), false);
+  assert.equal(hasCodeToColour(' a'), true);
 });

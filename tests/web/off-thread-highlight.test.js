@@ -6,7 +6,7 @@ import { installReadingDom } from './support/reading-env.js';
 import { viewState } from '../../web/scripts/shell/state.js';
 import { renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
 import { blocksToHighlight, highlightAll, highlightInBackground } from '../../web/scripts/reading/background-highlight.js';
-import { highlightCodeText, LARGE_CODE_LENGTH } from '../../web/scripts/reading/code-highlight.js';
+import { highlightCodeText, QUICK_CODE_LENGTH } from '../../web/scripts/reading/code-highlight.js';
 import { canColourOffThread, colourOffThread } from '../../web/scripts/reading/off-thread-highlight.js';
 
 let page;
@@ -70,21 +70,22 @@ async function untilDone(run) {
 test('blocks after the first turn are coloured in the worker, quick ones first, as the renderer colours them', async () => {
   const markdown = [
     '```\nlet first = 1;\n```',
-    `\`\`\`js\n${javascript(LARGE_CODE_LENGTH)}\n\`\`\``,
-    '```\nprint("second")\n```',
-    `\`\`\`js\n${'x'.repeat(1500)} = 1;\n\`\`\``,
-    '```\n<p>third</p>\n```',
+    `\`\`\`js\n${javascript(QUICK_CODE_LENGTH + 1)}\n\`\`\``,
+    '```js\nlet second = 2;\n```',
+    '```\nprint("third")\n```',
+    '```css\np { color: red; }\n```',
   ].join('\n\n');
   const host = article(markdown);
-  // A clock past the slice length at every reading: the first turn colours one block.
+  // A clock past the turn's length at every reading: the first turn colours one quick block.
   let t = 0;
   const run = highlightInBackground(blocksToHighlight(host), { now: () => (t += 100) });
+  assert.deepEqual([...host.querySelectorAll('pre code')].map((code) => code.childElementCount > 0), [true, false, false, false, false]);
   await untilDone(run);
   const worker = latestWorker();
   assert.equal(StandInWorker.started.length, 1);
   assert.deepEqual(worker.options, { type: 'module' });
   assert.match(worker.url, /highlight-worker\.js$/);
-  assert.deepEqual(worker.posted.map((code) => code.slice(0, 10)), ['print("sec', '<p>third</', 'let a = "<', 'xxxxxxxxxx']);
+  assert.deepEqual(worker.posted.map((code) => code.slice(0, 10)), ['let second', 'print("thi', 'p { color:', 'let a = "<']);
   const expected = document.createElement('div');
   expected.innerHTML = renderMarkdown(markdown);
   assert.equal(host.innerHTML, expected.innerHTML);
@@ -100,7 +101,7 @@ test('a block not coloured within its budget is given up, and the next starts a 
 });
 
 test('a new run gives up the block in hand; marked and changed blocks are left as they are', async () => {
-  const host = article(['```\nfirst()\n```', '```\nSLOW()\n```', '```\nthird()\n```'].join('\n\n'));
+  const host = article(['```js\nfirst()\n```', '```js\nSLOW()\n```', '```js\nthird()\n```'].join('\n\n'));
   const blocks = blocksToHighlight(host);
   let t = 0;
   const first = highlightInBackground(blocks, { now: () => (t += 100) });
@@ -118,7 +119,7 @@ test('a new run gives up the block in hand; marked and changed blocks are left a
 });
 
 test('an export waits for every block, coloured in the worker', async () => {
-  const markdown = ['```\nlet first = 1;\n```', '```\nprint("second")\n```', `\`\`\`js\n${'y'.repeat(1500)} = 1;\n\`\`\``].join('\n\n');
+  const markdown = ['```js\nlet first = 1;\n```', '```\nprint("second")\n```', `\`\`\`js\n${javascript(QUICK_CODE_LENGTH + 1)}\n\`\`\``].join('\n\n');
   const host = document.createElement('div');
   host.innerHTML = renderMarkdown(markdown, { highlightLater: true });
   const posted = () => StandInWorker.started.flatMap((worker) => worker.posted);

@@ -1,16 +1,19 @@
-// Guessing a code block's language tries every language the highlighter knows: tens of
-// milliseconds a block, seconds for a large document; colouring one very long block costs
-// as much. The reading area shows such blocks plain at first and colours them here
-// afterwards, the blocks on screen first: the first few before the document's first frame,
-// the rest in a worker (or, where none can run, a few at a time between the page's other
-// work). The result is what the renderer itself writes.
+// The reading area writes code blocks plain and colours them here, the blocks on screen
+// first: short blocks of a named language before the document's first frame, the rest in a
+// worker (or, where none can run, a few at a time between the page's other work). Guessing a
+// language tries every language the highlighter knows, tens of milliseconds a block, and
+// some grammars take minutes over some texts (code-highlight.js). The result is what the
+// renderer writes when it colours as it renders.
 import { viewState } from '../shell/state.js';
 import { timedStep } from './render-timing.js';
-import { highlightCodeText, isHighlightedLater, isSlowToColour } from './code-highlight.js';
+import { hasCodeToColour, highlightCodeText, isQuickToColour } from './code-highlight.js';
 import { canColourOffThread, colourOffThread } from './off-thread-highlight.js';
 
 // Work this long, then give the page a turn.
 const SLICE_MS = 12;
+
+// The document's first frame waits for the first turn: this long, and one block more.
+const FIRST_TURN_MS = 50;
 
 function languageOf(code) {
   const header = code.previousElementSibling;
@@ -18,9 +21,13 @@ function languageOf(code) {
   return label ? label.textContent : '';
 }
 
+// Blocks coloured already, or given up on: some come out of the highlighter without a span
+// (plain text), and a run starts again after each part a long document lays out.
+const doneBlocks = new WeakSet();
+
 export function blocksToHighlight(article) {
   return [...article.querySelectorAll('pre > code.hljs')]
-    .filter((code) => code.childElementCount === 0 && isHighlightedLater(code.textContent, languageOf(code)));
+    .filter((code) => code.childElementCount === 0 && !doneBlocks.has(code) && hasCodeToColour(code.textContent));
 }
 
 // Search marks inside a block would be lost with its old markup: such a block stays plain.
@@ -32,14 +39,15 @@ function highlightBlock(code) {
   timedStep('highlight', () => {
     code.innerHTML = highlightCodeText(text, languageOf(code));
   });
+  doneBlocks.add(code);
 }
 
 // Colours the queue's blocks in the worker, the quick ones first, taking each off the queue
 // as it goes. Stops early when another run begins, or when the worker cannot run (the block
 // in hand then goes back on the queue, for this thread to colour).
 async function colourOffThreadFrom(queue, run, signal) {
-  const ordered = [...queue.filter((code) => !isSlowToColour(code.textContent)),
-    ...queue.filter((code) => isSlowToColour(code.textContent))];
+  const quick = (code) => isQuickToColour(code.textContent, languageOf(code));
+  const ordered = [...queue.filter(quick), ...queue.filter((code) => !quick(code))];
   queue.length = 0;
   while (ordered.length > 0 && viewState.highlightRun === run) {
     const code = ordered.shift();
@@ -52,9 +60,11 @@ async function colourOffThreadFrom(queue, run, signal) {
       ordered.unshift(code);
       break;
     }
-    // Given up after its budget: it stays plain.
-    if (html === null || viewState.highlightRun !== run) continue;
-    if (isStillPlain(code) && code.textContent === text) timedStep('highlight', () => { code.innerHTML = html; });
+    // Overtaken by another run, which colours it if it still can.
+    if (viewState.highlightRun !== run) continue;
+    // Given up after its budget (null): it stays plain.
+    if (html !== null && isStillPlain(code) && code.textContent === text) timedStep('highlight', () => { code.innerHTML = html; });
+    doneBlocks.add(code);
   }
   queue.push(...ordered);
 }
@@ -103,15 +113,15 @@ export function highlightInBackground(blocks, { now = () => globalThis.performan
         return;
       }
       // At least one block a turn, however slow the clock says the turn is. The first turn
-      // comes before the document's first frame: it passes over long blocks, which keep
-      // their places for the turns after it.
+      // comes before the document's first frame: it colours only quick blocks, and passes
+      // over the others, which keep their places for the turns after it.
       const start = now();
       const passedOver = [];
       let coloured = 0;
-      while (queue.length > 0 && (coloured === 0 || now() - start < SLICE_MS)) {
+      const budget = first ? FIRST_TURN_MS : SLICE_MS;
+      while (queue.length > 0 && (coloured === 0 || now() - start < budget)) {
         const code = queue.shift();
-        // A long block would hold back the first frame this turn is meant to let through.
-        if (first && isSlowToColour(code.textContent)) passedOver.push(code);
+        if (first && !isQuickToColour(code.textContent, languageOf(code))) passedOver.push(code);
         else {
           highlightBlock(code);
           coloured += 1;
@@ -122,7 +132,7 @@ export function highlightInBackground(blocks, { now = () => globalThis.performan
       if (queue.length > 0) nextTurn(step);
       else resolve();
     };
-    // The first slice runs at once: a small document is fully coloured before its first frame.
+    // The first turn runs at once, so that short code on screen is in colour in the first frame.
     step();
   });
 }
@@ -141,6 +151,7 @@ export async function highlightAll(blocks) {
       html = highlightCodeText(text, language);
     }
     if (html !== null && code.childElementCount === 0) code.innerHTML = html;
+    doneBlocks.add(code);
   }));
 }
 

@@ -10,34 +10,23 @@ export function needsLanguageGuess(language) {
   return !language || !hljs.getLanguage(language);
 }
 
-// Colouring runs at roughly 0.2-1 MB a second in the page: a block this long costs a frame
-// or more, so the reading area shows it plain first and colours it afterwards, like a
-// block whose language is guessed.
-export const LARGE_CODE_LENGTH = 20000;
-
-// Some of the highlighter's grammars take time growing with the cube of a line's length:
-// a one-line block of 40 KB took 50 s to colour as Markdown, the same text in lines of
-// 1,000 characters 0.06 s. A block with a longer line is coloured afterwards too.
-export const LONG_LINE_LENGTH = 1000;
-
-function hasLongLine(code) {
-  for (let start = 0; start < code.length;) {
-    const end = code.indexOf('\n', start);
-    const lineEnd = end === -1 ? code.length : end;
-    if (lineEnd - start > LONG_LINE_LENGTH) return true;
-    start = lineEnd + 1;
-  }
-  return false;
-}
-
-// Too long, or with too long a line, to colour while the page waits for it.
-export function isSlowToColour(code) {
-  return code.length >= LARGE_CODE_LENGTH || hasLongLine(code);
-}
+// Some of the highlighter's grammars take time growing with the square or the cube of the
+// text: in the page's engine 1,000 characters of Rust raw-string openers took 0.17 s to
+// colour and 19,000 took 51 s, a one-line Markdown block of 40 KB 50 s. The reading area
+// therefore writes every block plain and colours it afterwards, mostly in a worker that can
+// be given up on (off-thread-highlight.js). Only short blocks are coloured on the page's own
+// thread, before the first frame, so that code on screen shows in colour at once: at these
+// lengths the slowest grammar found takes half a second, and the slowest guess 0.1 s.
+export const QUICK_CODE_LENGTH = 2000;
+export const QUICK_GUESS_LENGTH = 500;
 
 // Blank code has nothing to colour, now or later.
-export function isHighlightedLater(code, language) {
-  return code.trim() !== '' && (needsLanguageGuess(language) || isSlowToColour(code));
+export function hasCodeToColour(code) {
+  return code.trim() !== '';
+}
+
+export function isQuickToColour(code, language) {
+  return code.length <= (needsLanguageGuess(language) ? QUICK_GUESS_LENGTH : QUICK_CODE_LENGTH);
 }
 
 // Guessing runs the text through every grammar the highlighter knows, about 0.15 s per

@@ -6,7 +6,7 @@ import { escapeHtml } from '../shell/helpers.js';
 import { headingId } from './heading-id.js';
 import { headingIdSource } from './heading-id-source.js';
 import { timedStep } from './render-timing.js';
-import { highlightCodeText, isHighlightedLater } from './code-highlight.js';
+import { hasCodeToColour, highlightCodeText } from './code-highlight.js';
 import { findAsset, isLocalAddress, lastSegment, normaliseAddress } from './asset-lookup.js';
 import { useCompiledPatterns } from './compiled-linker.js';
 import { rememberLinkLabelScans } from './link-label-scans.js';
@@ -19,10 +19,10 @@ import { markLongLists } from './long-lists.js';
 import { boundLinkDetection } from './link-detection-bounds.js';
 import { leaveOutRawComments } from './raw-comments.js';
 
-// With `highlightLater`, a block whose language must be guessed, or a very long one, is
-// written plain, for the reading area to colour afterwards (background-highlight.js).
+// With `highlightLater`, a block is written plain, for the page to colour afterwards
+// (background-highlight.js): some blocks take the highlighter minutes.
 function highlightCode(code, language, highlightLater) {
-  if (highlightLater && isHighlightedLater(code, language)) return escapeHtml(code);
+  if (highlightLater && hasCodeToColour(code)) return escapeHtml(code);
   return timedStep('highlight', () => highlightCodeText(code, language));
 }
 
