@@ -100,22 +100,34 @@ test('a block not coloured within its budget is given up, and the next starts a 
   assert.equal(latestWorker().terminated, false);
 });
 
-test('a new run gives up the block in hand; marked and changed blocks are left as they are', async () => {
-  const host = article(['```js\nfirst()\n```', '```js\nSLOW()\n```', '```js\nthird()\n```'].join('\n\n'));
-  const blocks = blocksToHighlight(host);
+// Each part a long document lays out starts a new run: the block in hand is not stopped, and
+// the next run that asks for it takes it over; a run that asks for another block frees the worker.
+test('a new run takes over the block in hand, or frees the worker for its own', async () => {
+  const slow = `SLOW(${'1, '.repeat(200)})`;
+  const other = `other(${'2, '.repeat(200)})`;
+  const host = article([`\`\`\`\n${slow}\n\`\`\``, `\`\`\`\n${other}\n\`\`\``, '```js\nthird()\n```'].join('\n\n'));
+  const [slowBlock, otherBlock, third] = blocksToHighlight(host);
   let t = 0;
-  const first = highlightInBackground(blocks, { now: () => (t += 100) });
+  const clock = { now: () => (t += 100) };
+  const first = highlightInBackground([slowBlock], clock);
   for (let i = 0; i < 5; i += 1) await settle();
   const worker = latestWorker();
-  assert.deepEqual(worker.posted.slice(-1), ['SLOW()']);
-  blocks[2].innerHTML = 'third<mark class="s">()</mark>';
-  const second = highlightInBackground([blocks[1], blocks[2]]);
-  assert.equal(worker.terminated, true);
+  assert.deepEqual(worker.posted.slice(-1), [slow]);
+
+  third.innerHTML = 'third<mark class="s">()</mark>';
+  const second = highlightInBackground([slowBlock, third], clock);
   await first;
-  await untilDone(second);
-  assert.ok(blocks[1].childElementCount > 0, 'the new run coloured it itself, in its first turn');
-  assert.equal(blocks[2].innerHTML, 'third<mark class="s">()</mark>');
-  highlightInBackground([]);
+  for (let i = 0; i < 5; i += 1) await settle();
+  assert.equal(worker.terminated, false, 'the slow block was taken over, not stopped');
+  assert.deepEqual(worker.posted.filter((code) => code === slow), [slow], 'nor asked for again');
+
+  const freeing = highlightInBackground([otherBlock], clock);
+  await second;
+  await untilDone(freeing);
+  assert.equal(worker.terminated, true, 'a run wanting another block freed the worker');
+  assert.ok(otherBlock.childElementCount > 0);
+  assert.equal(slowBlock.childElementCount, 0);
+  assert.equal(third.innerHTML, 'third<mark class="s">()</mark>', 'a block with search marks is left as it is');
 });
 
 test('an export waits for every block, coloured in the worker', async () => {

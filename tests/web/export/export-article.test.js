@@ -14,6 +14,7 @@ const { switchToPreview, toggleSourceMode, toggleSplitMode } = await import('../
 const { markdownEngine } = await import('../../../web/scripts/reading/markdown-renderer.js');
 const { buildExportArticle, renderArticle, stripLivePage } = await import('../../../web/scripts/export/export-article.js');
 const { LARGE_DOCUMENT_LENGTH, renderActiveDocument } = await import('../../../web/scripts/reading/reading-area.js');
+const { stopBackgroundHighlight } = await import('../../../web/scripts/reading/background-highlight.js');
 
 const asked = startupAsked(host);
 runStartupSequence();
@@ -58,6 +59,18 @@ test('parts of a long document still waiting in their wrappers are unwrapped in 
     + '<p>three</p></div><div class="pending-part"><p>four</p></div>';
   stripLivePage(article);
   assert.equal(article.innerHTML, '<p>one</p><h2>two</h2><p>three</p><p>four</p>');
+});
+
+// The page colours long code a while after it shows: a copy made before then is coloured itself.
+test('a copy of the reading area takes the colours the page has not written yet', async () => {
+  const doc = await open({ text: `# Code\n\n\`\`\`js\n${'const a = 1;\n'.repeat(300)}\`\`\`\n` });
+  renderActiveDocument(doc);
+  stopBackgroundHighlight();
+  const live = byId('content').querySelector('pre code');
+  assert.equal(live.childElementCount, 0);
+  const article = await buildExportArticle();
+  assert.equal(article.querySelectorAll('pre code .hljs-keyword').length, 300);
+  assert.equal(live.childElementCount, 0, 'the page\'s own block is left to the page');
 });
 
 test('images load at once: the reading area\'s load lazily, and an export\'s page or stage never scrolls', async () => {

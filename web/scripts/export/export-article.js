@@ -5,14 +5,14 @@
 import { viewState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { renderMarkdown } from '../reading/render-markdown.js';
-import { blocksToHighlight, highlightAll } from '../reading/background-highlight.js';
+import { blocksToHighlight, highlightAll, isStillToColour } from '../reading/background-highlight.js';
 import { getCurrentText } from '../editing/current-text.js';
 import { splitPreviewComplete } from '../editing/split-preview.js';
 import { readingAreaRendering } from './reading-render-watch.js';
 
-// Coloured as the reading area colours: the blocks it leaves for later (a guessed language, a
-// long block or a long line) are coloured afterwards, in a worker with a time budget, so a
-// block whose colouring would take minutes holds the export up for seconds at most.
+// Coloured as the reading area colours: the renderer writes code plain, and the blocks are
+// coloured afterwards in a worker with a time budget, so a block whose colouring would take
+// minutes holds the export up for seconds at most.
 export async function renderArticle(text) {
   const article = document.createElement('article');
   article.className = 'prose';
@@ -44,8 +44,17 @@ export function stripLivePage(root) {
   return root;
 }
 
+// A copy of what is shown takes the colours the page has not written yet (its blocks are
+// coloured a few at a time); a block the page gave up on stays plain.
+async function copyOf(source) {
+  const copy = source.cloneNode(true);
+  const shown = [...source.querySelectorAll('pre > code.hljs')];
+  await highlightAll([...copy.querySelectorAll('pre > code.hljs')].filter((code, i) => isStillToColour(shown[i])));
+  return copy;
+}
+
 export async function buildExportArticle() {
   const source = shownArticle();
-  const article = source ? source.cloneNode(true) : await renderArticle(getCurrentText());
+  const article = source ? await copyOf(source) : await renderArticle(getCurrentText());
   return stripLivePage(article);
 }

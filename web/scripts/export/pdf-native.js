@@ -92,9 +92,17 @@ export async function exportPdfNative(doc) {
   const savePath = await saveDialog({ defaultPath: title, filters: PDF_FILTERS });
   if (!savePath) return false;
 
-  const run = createRun(newExportToken());
-  const payload = buildPdfPayload({ name: doc.name, article: await buildExportArticle(), savePath });
+  // Running from here: building the article can wait seconds for its code's colours.
   viewState.pdfExportRunning = true;
+  let article;
+  try {
+    article = await buildExportArticle();
+  } catch (error) {
+    viewState.pdfExportRunning = false;
+    throw error;
+  }
+  const run = createRun(newExportToken());
+  const payload = buildPdfPayload({ name: doc.name, article, savePath });
   try {
     await invokeCommand('put_pdf_export_payload', { token: run.token, payload });
     // A window left from an earlier export would hold the label.

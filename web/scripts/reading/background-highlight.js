@@ -1,9 +1,9 @@
-// The reading area writes code blocks plain and colours them here, the blocks on screen
-// first: short blocks of a named language before the document's first frame, the rest in a
-// worker (or, where none can run, a few at a time between the page's other work). Guessing a
-// language tries every language the highlighter knows, tens of milliseconds a block, and
-// some grammars take minutes over some texts (code-highlight.js). The result is what the
-// renderer writes when it colours as it renders.
+// The reading area writes code blocks plain and colours them here, those on screen first:
+// short blocks at once (for the run a render starts, before the document's first frame),
+// the rest in a worker, or where none can run, a few at a time between the page's other
+// work. Guessing a language tries every language the highlighter knows, tens of
+// milliseconds a block, and some grammars take minutes over some texts (code-highlight.js).
+// The result is what the renderer writes when it colours as it renders.
 import { viewState } from '../shell/state.js';
 import { timedStep } from './render-timing.js';
 import { hasCodeToColour, highlightCodeText, isQuickToColour } from './code-highlight.js';
@@ -11,9 +11,6 @@ import { canColourOffThread, colourOffThread } from './off-thread-highlight.js';
 
 // Work this long, then give the page a turn.
 const SLICE_MS = 12;
-
-// The document's first frame waits for the first turn: this long, and one block more.
-const FIRST_TURN_MS = 50;
 
 function languageOf(code) {
   const header = code.previousElementSibling;
@@ -25,9 +22,12 @@ function languageOf(code) {
 // (plain text), and a run starts again after each part a long document lays out.
 const doneBlocks = new WeakSet();
 
+export function isStillToColour(code) {
+  return code.childElementCount === 0 && !doneBlocks.has(code) && hasCodeToColour(code.textContent);
+}
+
 export function blocksToHighlight(article) {
-  return [...article.querySelectorAll('pre > code.hljs')]
-    .filter((code) => code.childElementCount === 0 && !doneBlocks.has(code) && hasCodeToColour(code.textContent));
+  return [...article.querySelectorAll('pre > code.hljs')].filter(isStillToColour);
 }
 
 // Search marks inside a block would be lost with its old markup: such a block stays plain.
@@ -62,9 +62,11 @@ async function colourOffThreadFrom(queue, run, signal) {
     }
     // Overtaken by another run, which colours it if it still can.
     if (viewState.highlightRun !== run) continue;
-    // Given up after its budget (null): it stays plain.
-    if (html !== null && isStillPlain(code) && code.textContent === text) timedStep('highlight', () => { code.innerHTML = html; });
-    doneBlocks.add(code);
+    if (html === null) doneBlocks.add(code); // given up after its budget: it stays plain
+    else if (isStillPlain(code) && code.textContent === text) {
+      timedStep('highlight', () => { code.innerHTML = html; });
+      doneBlocks.add(code);
+    }
   }
   queue.push(...ordered);
 }
@@ -113,13 +115,12 @@ export function highlightInBackground(blocks, { now = () => globalThis.performan
         return;
       }
       // At least one block a turn, however slow the clock says the turn is. The first turn
-      // comes before the document's first frame: it colours only quick blocks, and passes
-      // over the others, which keep their places for the turns after it.
+      // runs at once, before the next frame: it colours only quick blocks, and passes over
+      // the others, which keep their places for the turns after it.
       const start = now();
       const passedOver = [];
       let coloured = 0;
-      const budget = first ? FIRST_TURN_MS : SLICE_MS;
-      while (queue.length > 0 && (coloured === 0 || now() - start < budget)) {
+      while (queue.length > 0 && (coloured === 0 || now() - start < SLICE_MS)) {
         const code = queue.shift();
         if (first && !isQuickToColour(code.textContent, languageOf(code))) passedOver.push(code);
         else {
@@ -150,8 +151,10 @@ export async function highlightAll(blocks) {
     } catch {
       html = highlightCodeText(text, language);
     }
-    if (html !== null && code.childElementCount === 0) code.innerHTML = html;
-    doneBlocks.add(code);
+    if (html !== null && code.childElementCount === 0) {
+      code.innerHTML = html;
+      doneBlocks.add(code);
+    } else if (html === null) doneBlocks.add(code);
   }));
 }
 

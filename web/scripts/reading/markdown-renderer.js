@@ -127,8 +127,7 @@ function createEngine() {
 
 export const markdownEngine = createEngine();
 
-// Markdown in, HTML out (unsanitised). With `highlightLater`, blocks whose language
-// must be guessed, and very long ones, are left plain.
+// Markdown in, HTML out (unsanitised). With `highlightLater`, code blocks are left plain.
 export function parseMarkdown(md, { highlightLater = false } = {}) {
   return markdownEngine.render(md, { highlightLater });
 }

@@ -77,6 +77,21 @@ function startNext() {
   }
 }
 
+function listen(request, signal) {
+  request.signal = signal;
+  request.onAbort = () => {
+    if (current === request) {
+      // Not stopped: the next run usually asks for the same block, and takes it over.
+      request.abandoned = true;
+      request.resolve(null);
+    } else if (waiting.includes(request)) {
+      waiting.splice(waiting.indexOf(request), 1);
+      request.resolve(null);
+    }
+  };
+  signal?.addEventListener('abort', request.onAbort, { once: true });
+}
+
 // Resolves with the block's coloured HTML, or with null when the worker took longer than
 // `budgetMs` over it or `signal` was aborted first; rejects when the worker cannot run.
 export function colourOffThread(code, language, { budgetMs = COLOUR_BUDGET_MS, signal } = {}) {
@@ -89,15 +104,17 @@ export function colourOffThread(code, language, { budgetMs = COLOUR_BUDGET_MS, s
       resolve(null);
       return;
     }
-    const request = { code, language, budgetMs, signal, resolve, reject };
-    request.onAbort = () => {
-      if (current === request) endWorker();
-      else if (waiting.includes(request)) {
-        waiting.splice(waiting.indexOf(request), 1);
-        resolve(null);
-      }
-    };
-    signal?.addEventListener('abort', request.onAbort, { once: true });
+    // The block in hand, given up by the run that asked for it: this caller takes it over,
+    // within what is left of its budget.
+    if (current?.abandoned && current.code === code && current.language === language) {
+      Object.assign(current, { abandoned: false, resolve, reject });
+      listen(current, signal);
+      return;
+    }
+    // Nobody wants it any more: the worker is freed for this block.
+    if (current?.abandoned) endWorker();
+    const request = { code, language, budgetMs, resolve, reject };
+    listen(request, signal);
     waiting.push(request);
     startNext();
   });

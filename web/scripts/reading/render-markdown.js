@@ -20,8 +20,8 @@ function finish(html, typeset) {
   return timedStep('sanitize', () => sanitizeHtml(resolved));
 }
 
-// `highlightLater`: see parseMarkdown; only the reading area, which colours such
-// blocks itself afterwards, asks for it.
+// `highlightLater`: see parseMarkdown; the reading area, the split preview and the exports
+// ask for it and colour the blocks afterwards (background-highlight.js).
 export function renderMarkdown(text, { highlightLater = false } = {}) {
   const { md, m } = timedStep('extract-math', () => extractMath(text));
   const parsed = timedStep('parse', () => parseMarkdown(md, { highlightLater }));

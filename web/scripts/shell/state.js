@@ -91,7 +91,8 @@ export function createViewState() {
     // whose number is no longer current stops.
     renderRun: 0,
     highlightRun: 0,
-    // Aborted when the current highlighting run ends: gives up its block in the worker.
+    // Aborted when the current highlighting run is stopped or overtaken: its block in the
+    // worker is no longer wanted.
     highlightStop: null,
     pdfExportRunning: false,
     wysiwygEditor: null,
