@@ -124,6 +124,9 @@ describe('reading view in the real window', () => {
     });
     await waitFor(app, () => document.querySelector('#content img').naturalWidth > 0);
     await app.exec(() => { document.getElementById('read').scrollTop = 0; });
+    // Code on screen is coloured as the document shows, as far as a first turn allows; the
+    // rest a moment later.
+    await waitFor(app, () => [...document.querySelectorAll('#content pre code')].every((code) => code.childElementCount > 0));
     const dom = await app.exec(() => {
       const content = document.getElementById('content');
       const article = content.querySelector('article.prose');

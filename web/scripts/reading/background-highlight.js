@@ -12,6 +12,10 @@ import { canColourOffThread, colourOffThread } from './off-thread-highlight.js';
 // Work this long, then give the page a turn.
 const SLICE_MS = 12;
 
+// The first turn of the run that starts as a document shows: its first frame waits for it,
+// and the code on screen is in colour in that frame.
+export const SHOWN_SLICE_MS = 50;
+
 function languageOf(code) {
   const header = code.previousElementSibling;
   const label = header?.classList.contains('code-hdr') ? header.querySelector('span') : null;
@@ -95,7 +99,7 @@ function nextTurn(work) {
 
 // Colours the given blocks in slices. A later call (another render) ends an earlier run.
 // Resolves when the run has finished or was overtaken.
-export function highlightInBackground(blocks, { now = () => globalThis.performance.now() } = {}) {
+export function highlightInBackground(blocks, { now = () => globalThis.performance.now(), firstSliceMs = SLICE_MS } = {}) {
   stopBackgroundHighlight();
   const run = viewState.highlightRun;
   const stop = new AbortController();
@@ -120,7 +124,8 @@ export function highlightInBackground(blocks, { now = () => globalThis.performan
       const start = now();
       const passedOver = [];
       let coloured = 0;
-      while (queue.length > 0 && (coloured === 0 || now() - start < SLICE_MS)) {
+      const slice = first ? firstSliceMs : SLICE_MS;
+      while (queue.length > 0 && (coloured === 0 || now() - start < slice)) {
         const code = queue.shift();
         if (first && !isQuickToColour(code.textContent, languageOf(code))) passedOver.push(code);
         else {

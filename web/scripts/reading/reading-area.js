@@ -5,7 +5,7 @@ import { byId, countWords, escapeHtml } from '../shell/helpers.js';
 import { renderMarkdownInParts } from './render-markdown.js';
 import { buildToc } from './outline.js';
 import { timedStep } from './render-timing.js';
-import { blocksToHighlight, highlightInBackground } from './background-highlight.js';
+import { blocksToHighlight, highlightInBackground, SHOWN_SLICE_MS } from './background-highlight.js';
 import { whenArticleFontsReady } from './article-fonts.js';
 import { isInPendingPart, pendingPart, pendingParts, sizePendingPart, unwrapPendingPart } from './pending-parts.js';
 import { holdPendingPart, releaseNearScreen } from './held-parts.js';
@@ -44,14 +44,14 @@ function articleOf(fragments) {
 }
 
 // Code in a part not laid out yet waits for it: measuring its place would lay the part out.
-function highlightLaidOutBlocks() {
-  highlightInBackground(blocksToHighlight(byId('content')).filter((code) => !isInPendingPart(code)));
+function highlightLaidOutBlocks(options) {
+  highlightInBackground(blocksToHighlight(byId('content')).filter((code) => !isInPendingPart(code)), options);
 }
 
 function finishRender(doc) {
   timedStep('outline', buildToc);
   byId('wc').textContent = wordCountText(doc.text);
-  highlightLaidOutBlocks();
+  highlightLaidOutBlocks({ firstSliceMs: SHOWN_SLICE_MS });
 }
 
 // Documents split into more parts than this are written a part a frame even when they are
