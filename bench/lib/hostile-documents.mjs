@@ -81,6 +81,7 @@ export const HOSTILE_DOCUMENTS = [
   // Found by fuzz/render-speed.mjs: a page of addresses, short ones and ones with long paths.
   { name: 'short addresses in words', make: () => fill(150_000, () => 'http://``b/*!['.repeat(12), ' ') },
   { name: 'a list of e-mail addresses', make: () => fill(150_000, () => '\n+ pagea@b.c~~~\n') },
+  { name: '":a" in 1,800-character words', make: () => fill(150_000, () => `${':a'.repeat(900)} `) },
   { name: 'addresses in 2,000-character words', make: () => fill(150_000, () => 'http://a.b/cttp://***a.b/'.repeat(80), ' ') },
   // Found by fuzz/render-speed.mjs: one JavaScript block of 150 KB, and brackets left open
   // between processing instructions (each "[" reads to the end of the paragraph).

@@ -63,7 +63,9 @@ test('words too long to be addresses', async (t) => {
 test('addresses are linked as before, except inside words too long to be one', () => {
   const { plain, bounded } = engines(boundLinkDetection);
   const chain = 'http://a.b/('.repeat(500);
-  for (const text of ['see https://example.com/a_(b) and www.x.org.', 'mail me@example.com, (http://a.b/c)', '中文http://a.b/c 文']) {
+  // Words with many ":" just short of the limit: each word is looked at once, whatever its ":".
+  const colons = `${'a:'.repeat(900)}https://example.com/w ${'b:'.repeat(900)} x:y:https://example.com/z:w`;
+  for (const text of ['see https://example.com/a_(b) and www.x.org.', 'mail me@example.com, (http://a.b/c)', '中文http://a.b/c 文', colons]) {
     assert.equal(bounded.render(text), plain.render(text), text);
   }
   assert.doesNotMatch(bounded.render(chain), /<a /);

@@ -29,25 +29,31 @@ export function withoutLongWords(text) {
   return result === null ? text : result + text.slice(kept);
 }
 
-const longWordOf = new WeakMap();
+const wordAt = new WeakMap();
 
 // Whether the inline text at `pos` lies in a word longer than LONGEST_ADDRESS. The word last
-// found is remembered: a long word is asked about at each of its "://".
+// looked at is remembered, long or not: a word is asked about at each of its ":", and words
+// just short of the limit holding thousands of them were read whole at each one (150 KB
+// took a second and a half).
 function inLongWord(state) {
   const { src, pos } = state;
-  const known = longWordOf.get(state);
-  if (known && pos >= known.start && pos < known.end) return true;
+  const known = wordAt.get(state);
+  if (known && pos >= known.start && pos < known.end) return known.long;
   let start = pos;
   while (start > 0 && pos - start <= LONGEST_ADDRESS && !isSpace(src.charCodeAt(start - 1))) start -= 1;
   let end = pos;
   while (end < src.length && end - start <= LONGEST_ADDRESS && !isSpace(src.charCodeAt(end))) end += 1;
-  if (end - start <= LONGEST_ADDRESS) return false;
+  if (end - start <= LONGEST_ADDRESS) {
+    // Neither read reached the limit: both ends are the word's own.
+    wordAt.set(state, { start, end, long: false });
+    return false;
+  }
   if (pos - start > LONGEST_ADDRESS) {
     // Not known where it starts: remember only from here on.
     start = pos;
   }
   while (end < src.length && !isSpace(src.charCodeAt(end))) end += 1;
-  longWordOf.set(state, { start, end });
+  wordAt.set(state, { start, end, long: true });
   return true;
 }
 
