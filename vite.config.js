@@ -1,7 +1,7 @@
 // Front-end build. The output folder is what the host embeds, every file of it
 // (tools/embed_assets.cpp walks it whole): the two pages, the hashed script and style
-// bundles (with the fonts), the code-colouring worker's script, the logo, the code themes, the PDF-fallback library and the
-// Word converter.
+// bundles (with the fonts), the code-colouring worker's script, the logo, the code themes,
+// the PDF-fallback library and the Word converter.
 // The host's build passes the output folder in QUIRN_WEB_OUT.
 import { defineConfig } from 'vite';
 import { readFileSync } from 'node:fs';

@@ -1,11 +1,12 @@
 // Searches for Markdown inputs that the page renders slowly, timed in WebKit's own
 // JavaScript engine (JavaScriptCore's shell `jsc`, Debian package
 // libjavascriptcoregtk-4.0-bin): Node's engine hides slow paths that the page's engine takes.
-// The DOM-free rendering steps (math extraction, parsing with highlighting, typesetting,
-// image resolution, and the slowest code block the page may colour on its own thread once it has rendered) are bundled into one script for jsc. Inputs of one size are built from
-// short units repeated, nested or grown, and from random documents; the slowest ones are
-// mutated further. The worst are measured again in jsc and in Node, printed, and written
-// to the output folder. Prints figures; asserts nothing.
+// The DOM-free rendering steps (math extraction, parsing, typesetting, image resolution,
+// and the slowest code block the page may colour on its own thread once it has rendered)
+// are bundled into one script for jsc. Inputs of one size are built from short units
+// repeated, nested or grown, and from random documents; the slowest ones are mutated
+// further. The worst are measured again in jsc and in Node, printed, and written to the
+// output folder. Prints figures; asserts nothing.
 //   node fuzz/render-speed.mjs [seconds=60] [output folder=test-output/fuzz-speed]
 //        [--size=150000] [--cap=10] [--jobs=2] [--batch=16] [--seed=N] [--top=12]
 //        [--avoid=TEXT]...   (skip shapes holding TEXT, to look past a slow shape already known)

@@ -22,7 +22,7 @@ Object.assign(appState.assets, {
 // second of colouring (thousands of small blocks would otherwise fill the time cap).
 const COLOURING_BUDGET_MS = 1000;
 
-function slowestLaterColouring(tokens, now) {
+function slowestColouringOnPage(tokens, now) {
   const blocks = tokens.filter((token) => token.type === 'fence' || token.type === 'code_block').map(codeBlockOf)
     .filter(({ code, language }) => hasCodeToColour(code) && isQuickToColour(code, language));
   blocks.sort((a, b) => b.code.length - a.code.length);
@@ -53,7 +53,7 @@ export function timeSteps(text, now) {
   const resolved = resolveImageAssets(typeset);
   const t4 = now();
   [times.extract, times.parse, times.math, times.images] = [t1 - t0, t2 - t1, t3 - t2, t4 - t3];
-  times.colour = slowestLaterColouring(tokens, now);
+  times.colour = slowestColouringOnPage(tokens, now);
   return { times, html: resolved };
 }
 

@@ -65,8 +65,8 @@ function showPreviewError(preview, error) {
 const isCurrentPreview = (run) => viewState.splitRenderRun === run && viewState.viewMode === 'split';
 
 // Code blocks are written plain and coloured afterwards, as in the reading area (some take
-// the highlighter seconds or more): the blocks laid out so far that are still plain. Kept parts keep their colours, so a keystroke's preview colours
-// only the part it changed.
+// the highlighter seconds or more): the blocks laid out so far that are still plain. Kept
+// parts keep their colours, so a keystroke's preview colours only the part it changed.
 function colourLaidOutBlocks(preview) {
   highlightInBackground(blocksToHighlight(preview).filter((code) => !isInPendingPart(code)));
 }

@@ -5,7 +5,7 @@
 import { viewState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { renderMarkdown } from '../reading/render-markdown.js';
-import { blocksToHighlight, highlightAll, isStillToColour } from '../reading/background-highlight.js';
+import { blocksToHighlight, codeBlocksIn, highlightAll, isStillToColour } from '../reading/background-highlight.js';
 import { getCurrentText } from '../editing/current-text.js';
 import { splitPreviewComplete } from '../editing/split-preview.js';
 import { readingAreaRendering } from './reading-render-watch.js';
@@ -48,8 +48,8 @@ export function stripLivePage(root) {
 // coloured a few at a time); a block the page gave up on stays plain.
 async function copyOf(source) {
   const copy = source.cloneNode(true);
-  const shown = [...source.querySelectorAll('pre > code.hljs')];
-  await highlightAll([...copy.querySelectorAll('pre > code.hljs')].filter((code, i) => isStillToColour(shown[i])));
+  const shown = codeBlocksIn(source);
+  await highlightAll(codeBlocksIn(copy).filter((code, i) => isStillToColour(shown[i])));
   return copy;
 }
 

@@ -30,28 +30,42 @@ export function isStillToColour(code) {
   return code.childElementCount === 0 && !doneBlocks.has(code) && hasCodeToColour(code.textContent);
 }
 
-export function blocksToHighlight(article) {
-  return [...article.querySelectorAll('pre > code.hljs')].filter(isStillToColour);
+// Every code block the renderer wrote under `root`, in document order.
+export function codeBlocksIn(root) {
+  return [...root.querySelectorAll('pre > code.hljs')];
 }
 
-// Search marks inside a block would be lost with its old markup: such a block stays plain.
+export function blocksToHighlight(article) {
+  return codeBlocksIn(article).filter(isStillToColour);
+}
+
 const isStillPlain = (code) => code.isConnected && code.childElementCount === 0;
+
+// Writes a block's colours, made from `text`. A block changed meanwhile keeps what it has
+// (search marks would be lost with its old markup); null means given up, and the block
+// stays plain. A block coloured or given up on is not taken again.
+function writeColours(code, text, html) {
+  if (html !== null) {
+    if (code.childElementCount > 0 || code.textContent !== text) return;
+    code.innerHTML = html;
+  }
+  doneBlocks.add(code);
+}
 
 function highlightBlock(code) {
   if (!isStillPlain(code)) return;
   const text = code.textContent;
-  timedStep('highlight', () => {
-    code.innerHTML = highlightCodeText(text, languageOf(code));
-  });
-  doneBlocks.add(code);
+  timedStep('highlight', () => writeColours(code, text, highlightCodeText(text, languageOf(code))));
 }
 
 // Colours the queue's blocks in the worker, the quick ones first, taking each off the queue
 // as it goes. Stops early when another run begins, or when the worker cannot run (the block
 // in hand then goes back on the queue, for this thread to colour).
 async function colourOffThreadFrom(queue, run, signal) {
-  const quick = (code) => isQuickToColour(code.textContent, languageOf(code));
-  const ordered = [...queue.filter(quick), ...queue.filter((code) => !quick(code))];
+  const quick = [];
+  const slow = [];
+  for (const code of queue) (isQuickToColour(code.textContent, languageOf(code)) ? quick : slow).push(code);
+  const ordered = [...quick, ...slow];
   queue.length = 0;
   while (ordered.length > 0 && viewState.highlightRun === run) {
     const code = ordered.shift();
@@ -65,12 +79,7 @@ async function colourOffThreadFrom(queue, run, signal) {
       break;
     }
     // Overtaken by another run, which colours it if it still can.
-    if (viewState.highlightRun !== run) continue;
-    if (html === null) doneBlocks.add(code); // given up after its budget: it stays plain
-    else if (isStillPlain(code) && code.textContent === text) {
-      timedStep('highlight', () => { code.innerHTML = html; });
-      doneBlocks.add(code);
-    }
+    if (viewState.highlightRun === run) timedStep('highlight', () => writeColours(code, text, html));
   }
   queue.push(...ordered);
 }
@@ -156,10 +165,7 @@ export async function highlightAll(blocks) {
     } catch {
       html = highlightCodeText(text, language);
     }
-    if (html !== null && code.childElementCount === 0) {
-      code.innerHTML = html;
-      doneBlocks.add(code);
-    } else if (html === null) doneBlocks.add(code);
+    writeColours(code, text, html);
   }));
 }
 

@@ -6,7 +6,7 @@ import { escapeHtml } from '../shell/helpers.js';
 import { headingId } from './heading-id.js';
 import { headingIdSource } from './heading-id-source.js';
 import { timedStep } from './render-timing.js';
-import { hasCodeToColour, highlightCodeText } from './code-highlight.js';
+import { highlightCodeText } from './code-highlight.js';
 import { findAsset, isLocalAddress, lastSegment, normaliseAddress } from './asset-lookup.js';
 import { useCompiledPatterns } from './compiled-linker.js';
 import { rememberLinkLabelScans } from './link-label-scans.js';
@@ -22,7 +22,7 @@ import { leaveOutRawComments } from './raw-comments.js';
 // With `highlightLater`, a block is written plain, for the page to colour afterwards
 // (background-highlight.js): some blocks take the highlighter minutes.
 function highlightCode(code, language, highlightLater) {
-  if (highlightLater && hasCodeToColour(code)) return escapeHtml(code);
+  if (highlightLater) return escapeHtml(code);
   return timedStep('highlight', () => highlightCodeText(code, language));
 }
 
