@@ -7,7 +7,7 @@ import { installReadingDom } from './support/reading-env.js';
 import { makeMixedDocument } from '../../bench/lib/markdown-documents.mjs';
 import { canonicalHtml } from './support/canonical-html.js';
 import { appState } from '../../web/scripts/shell/state.js';
-import { renderMarkdownInParts, renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
+import { forgetKeptFormulas, renderMarkdownInParts, renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
 import { extractMath } from '../../web/scripts/reading/extract-math.js';
 import { parseMarkdown } from '../../web/scripts/reading/markdown-renderer.js';
 import { formulaSet, typesetFormula } from '../../web/scripts/reading/render-math.js';
@@ -90,6 +90,24 @@ test('a formula\'s image is looked up like any other', () => {
   const img = heldOut('$\\includegraphics[height=1em]{pic.png}$').querySelector('img');
   assert.equal(img.getAttribute('src'), 'blob:quirn://localhost/pic');
   appState.assets = {};
+});
+
+test('formulas kept from earlier renders: the nodes of a fresh render, images looked up as the asset map is now', () => {
+  const text = 'a $\\includegraphics[height=1em]{pic.png}$ b $x^2$\n\n$$\\frac{1}{2}$$';
+  const srcNow = () => partsFragment(text).querySelector('img').getAttribute('src');
+  const rows = [
+    [{}, 'pic.png'],
+    [{ 'pic.png': 'blob:quirn://localhost/pic' }, 'blob:quirn://localhost/pic'],
+    [{ 'pic.png': 'blob:quirn://localhost/other' }, 'blob:quirn://localhost/other'],
+    [{}, 'pic.png'],
+  ];
+  for (const [assets, src] of rows) {
+    appState.assets = assets;
+    assert.equal(srcNow(), src);
+    assert.equal(partsFragment(text).innerHTML, holding(inPlace(text)).innerHTML);
+  }
+  forgetKeptFormulas();
+  assert.equal(partsFragment(text).innerHTML, holding(inPlace(text)).innerHTML);
 });
 
 test('each formula appears once per writing, text around it kept', () => {

@@ -9,6 +9,7 @@ import { renderTabs } from './tab-strip.js';
 import { clearOutline } from '../reading/outline.js';
 import { forgetSearchMarks } from '../reading/search.js';
 import { stopRendering } from '../reading/reading-area.js';
+import { forgetKeptFormulas } from '../reading/render-markdown.js';
 import { stopBackgroundHighlight } from '../reading/background-highlight.js';
 
 // The active document is going away: its editor is closed without taking its text anywhere.
@@ -30,6 +31,7 @@ export function showWelcome() {
   byId('wc').textContent = '';
   stopRendering();
   stopBackgroundHighlight();
+  forgetKeptFormulas();
   clearOutline();
   forgetSearchMarks();
   // The source editor's last text (and its undo history) would outlive the document.

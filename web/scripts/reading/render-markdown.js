@@ -2,10 +2,10 @@
 // Steps, always in this order: cut out math, parse, typeset, resolve images, sanitise.
 import { parseMarkdown, parseMarkdownBlocks, renderMarkdownBlocks } from './markdown-renderer.js';
 import { extractMath } from './extract-math.js';
-import { formulaSet, renderMath } from './render-math.js';
+import { forgetTypesetFormulas, formulaSet, renderMath } from './render-math.js';
 import { resolveImageAssets } from './resolve-image-assets.js';
 import { sanitizeHtml, sanitizeHtmlToFragment } from './sanitize-html.js';
-import { formulaNodes, putFormulasBack, sanitizeHoldingFormulas } from './sanitize-with-formulas.js';
+import { forgetFormulaNodes, formulaNodes, putFormulasBack, sanitizeHoldingFormulas } from './sanitize-with-formulas.js';
 import { codeHolder } from './held-code.js';
 import { timedStep } from './render-timing.js';
 import { splitBlocks } from './block-parts.js';
@@ -61,6 +61,13 @@ export function renderMarkdownInParts(text, { highlightLater = false, firstSize 
       return timedStep('sanitize', () => sanitizeHtmlToFragment(resolved));
     },
   };
+}
+
+// Formulas are kept typeset and sanitised from render to render (render-math.js,
+// sanitize-with-formulas.js); once no document is open, nothing is left to show them again.
+export function forgetKeptFormulas() {
+  forgetTypesetFormulas();
+  forgetFormulaNodes();
 }
 
 export { extractMath, renderMath, resolveImageAssets };

@@ -3,6 +3,7 @@
 import katex from 'katex';
 import 'katex/contrib/mhchem';
 import { escapeHtml } from '../shell/helpers.js';
+import { boundedCache } from './bounded-cache.js';
 
 const ERROR_SPAN = '<span class="katex-error"';
 
@@ -34,22 +35,32 @@ export function renderMath(html, mathList) {
   return mathTypesetter(mathList)(html);
 }
 
-// The formulas of one render, each typeset once: a formula written again (same source, same
-// mode) gets the output of its first writing, as KaTeX would give the same HTML anyway.
+// KaTeX's output depends on nothing but a formula's source and mode: the options are fixed
+// and a macro defined in one formula reaches no other. So outputs are kept from render to
+// render, and a keystroke's preview or a document shown again typesets only the formulas it
+// has not seen. 150 KB of notes dense with formulas make about 3 million characters of
+// output; the least recently used go first.
+const TYPESET_CACHE_CHARACTERS = 8_000_000;
+const typesetOutputs = boundedCache(TYPESET_CACHE_CHARACTERS, (key, html) => key.length + html.length);
+
+export function forgetTypesetFormulas() {
+  typesetOutputs.clear();
+}
+
+function typesetOnce(source, display) {
+  const key = display ? `D${source}` : `I${source}`;
+  return typesetOutputs.get(key) ?? typesetOutputs.set(key, typesetFormula(source, display));
+}
+
+// The formulas of one render: a formula written again (same source, same mode) gets the
+// output of its first writing, as KaTeX would give the same HTML anyway.
 // typeset(html) puts them in place of their placeholders; outputFor(placeholder) answers
 // one formula's HTML; has(placeholder) tells a formula's placeholder from look-alike text.
 export function formulaSet(mathList) {
   const formulas = new Map(mathList.map((formula) => [formula.k, formula]));
-  const outputs = new Map();
   const outputFor = (placeholder) => {
     const { c, d } = formulas.get(placeholder);
-    const key = d === 1 ? `D${c}` : `I${c}`;
-    let html = outputs.get(key);
-    if (html === undefined) {
-      html = typesetFormula(c, d === 1);
-      outputs.set(key, html);
-    }
-    return html;
+    return typesetOnce(c, d === 1);
   };
   const has = (placeholder) => formulas.has(placeholder);
   const typeset = (html) => {

@@ -16,6 +16,7 @@
 import { sanitizeHtmlToFragment } from './sanitize-html.js';
 import { resolveImageAssets } from './resolve-image-assets.js';
 import { PLACEHOLDER } from './render-math.js';
+import { boundedCache } from './bounded-cache.js';
 
 const HTML_NAMESPACE = 'http://www.w3.org/1999/xhtml';
 
@@ -61,25 +62,54 @@ export function sanitizeFormulasTogether(htmls) {
   });
 }
 
-// One formula's sanitised nodes, made once per render and copied for each use.
+// Sanitised formulas are kept from render to render too, by their HTML with images
+// resolved (the same HTML sanitises to the same nodes): a document shown again, or after
+// the source view, sanitises only the formulas it has not shown before. Weighed by their
+// HTML's length: 150 KB of notes dense with formulas make about 3 million characters and
+// 80,000 elements. Forgotten once no document is open.
+const KEPT_FORMULA_CHARACTERS = 4_000_000;
+const keptFormulas = boundedCache(KEPT_FORMULA_CHARACTERS, (resolved) => resolved.length);
+
+export function forgetFormulaNodes() {
+  keptFormulas.clear();
+}
+
+// One formula's sanitised nodes, made once and copied for each use.
 // `prepare(placeholders)` makes those not made yet in one pass where it can.
 export function formulaNodes(formulas) {
+  // This render's own, which the bounded cache may let go before the render ends.
   const made = new Map();
+  const resolvedHtml = new Map();
+  const resolved = (html) => {
+    let text = resolvedHtml.get(html);
+    if (text === undefined) {
+      text = resolveImageAssets(html);
+      resolvedHtml.set(html, text);
+    }
+    return text;
+  };
+  const known = (html) => {
+    const key = resolved(html);
+    const nodes = made.get(key) ?? keptFormulas.get(key);
+    if (nodes) made.set(key, nodes);
+    return nodes;
+  };
   const keep = (html, fragment) => {
     // A link is judged by KaTeX's markup: the parser rearranges links before anything is sanitised.
     const nodes = { fragment, isOneSpan: isOneSpan(html), hasLink: /<a[\s>]/i.test(html) };
-    made.set(html, nodes);
+    made.set(resolved(html), nodes);
+    keptFormulas.set(resolved(html), nodes);
     return nodes;
   };
   const nodesFor = (placeholder) => {
     const html = formulas.outputFor(placeholder);
-    return made.get(html) || keep(html, sanitizeHtmlToFragment(resolveImageAssets(html)));
+    return known(html) || keep(html, sanitizeHtmlToFragment(resolved(html)));
   };
   nodesFor.prepare = (placeholders) => {
     const htmls = [...new Set(placeholders.map((p) => formulas.outputFor(p)))]
-      .filter((html) => !made.has(html) && isOneSpan(html));
+      .filter((html) => isOneSpan(html) && !known(html));
     if (htmls.length < 2) return;
-    const fragments = sanitizeFormulasTogether(htmls.map(resolveImageAssets));
+    const fragments = sanitizeFormulasTogether(htmls.map(resolved));
     if (fragments) htmls.forEach((html, i) => keep(html, fragments[i]));
   };
   return nodesFor;
