@@ -223,3 +223,52 @@ test('a pause timer that fires late waits the pause again', () => {
     performance.now.mock.restore();
   }
 });
+
+const { writePreviewParts } = await import('../../../web/scripts/editing/preview-parts.js');
+
+// Parts whose HTML before sanitising is given; `sanitize` drops comments and counts its calls.
+function fakeParts(texts, sanitized) {
+  return {
+    length: texts.length,
+    unsanitized: (i) => texts[i],
+    sanitize: (html) => {
+      sanitized.push(html);
+      return html.replace(/<!--.*?-->/g, '');
+    },
+  };
+}
+
+test('a keystroke sanitises only the parts it changed; a part that sanitises the same keeps its nodes', () => {
+  const element = byId('split-content');
+  const write = (texts) => {
+    const sanitized = [];
+    writePreviewParts(element, fakeParts(texts, sanitized), { isCurrent: () => true, onError: assert.fail, done: () => {} });
+    return sanitized;
+  };
+  assert.equal(write(['<p>a</p>', '<p>b</p>', '<p>c</p>']).length, 3);
+  const [a, b, c] = element.children;
+  assert.deepEqual(write(['<p>a</p>', '<p>B</p>', '<p>c</p>']), ['<p>B</p>'], 'unchanged parts are not sanitised again');
+  assert.equal(element.children[0], a);
+  assert.notEqual(element.children[1], b);
+  assert.equal(element.children[2], c);
+  const bNow = element.children[1];
+  assert.deepEqual(write(['<p>a</p>', '<p>B</p><!-- x -->', '<p>c</p>']), ['<p>B</p><!-- x -->']);
+  assert.equal(element.children[1], bNow, 'the same HTML once sanitised: the nodes are kept');
+  assert.deepEqual(write(['<p>a</p>', '<p>B</p><!-- x -->', '<p>c</p>']), [], 'and it is known unchanged from then on');
+  assert.equal(element.innerHTML, '<p>a</p><p>B</p><p>c</p>');
+});
+
+test('a keystroke in a long text with formulas sanitises only the part it changed', () => {
+  const formulas = (n) => Array.from({ length: 20 }, (_, k) => `$x_{${n}} + \\frac{${k}}{2}$`).join(' ');
+  const text = (typed) => Array.from({ length: 40 }, (_, n) => `## Section ${n}\n\n${n === 20 ? typed : ''}${formulas(n)} ${'word '.repeat(200)}\n`).join('\n');
+  openDocs(text(''));
+  renderSplitPreview();
+  runPreviewOut();
+  const sanitised = () => performance.getEntriesByName('render:sanitize').length;
+  performance.clearMeasures();
+  typeInEditor(text('Typed '));
+  mock.timers.tick(SPLIT_PREVIEW_DELAY_MS);
+  runPreviewOut();
+  assert.equal(sanitised(), 1);
+  assert.equal(byId('split-content').innerHTML, singleRender(text('Typed ')));
+});

@@ -7,9 +7,10 @@
 // does). Finished, the element holds what one innerHTML of all the parts' HTML would give.
 import { pendingPart, unwrapPendingPart } from '../reading/pending-parts.js';
 
-// The parts each element was last written with: { html, nodes, wrapper }, in order. The
-// nodes are the part's own top-level nodes; while the part waits in a wrapper, the
-// wrapper is the one node the element holds for it.
+// The parts each element was last written with: { unsanitized, html, nodes, wrapper }, in
+// order (unsanitized: the part's HTML before sanitising). The nodes are the part's own
+// top-level nodes; while the part waits in a wrapper, the wrapper is the one node the
+// element holds for it.
 const writtenParts = new WeakMap();
 
 // Untouched parts are compared for about this long in one turn before the page answers again.
@@ -103,14 +104,20 @@ export function writePreviewParts(element, parts, { isCurrent, scroller = null, 
     return changed;
   };
   const replacePart = (i) => {
-    const html = parts.html(i);
+    const unsanitized = parts.unsanitized(i);
     const old = before?.[i];
+    if (old && old.unsanitized === unsanitized) {
+      written.push(old);
+      return false;
+    }
+    const html = parts.sanitize(unsanitized);
     if (old && old.html === html) {
+      old.unsanitized = unsanitized;
       written.push(old);
       return false;
     }
     let nodes = nodesOf(html);
-    const record = { html, nodes, wrapper: null };
+    const record = { unsanitized, html, nodes, wrapper: null };
     // A new part of a preview written from nothing, or one replacing a part still waiting,
     // waits in a wrapper too.
     if (gradual && i > 0 && (old ? old.wrapper : !before)) {

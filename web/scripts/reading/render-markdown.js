@@ -15,9 +15,12 @@ function unsanitized(html, typeset) {
   return timedStep('images', () => resolveImageAssets(typesetHtml));
 }
 
+function sanitized(html) {
+  return timedStep('sanitize', () => sanitizeHtml(html));
+}
+
 function finish(html, typeset) {
-  const resolved = unsanitized(html, typeset);
-  return timedStep('sanitize', () => sanitizeHtml(resolved));
+  return sanitized(unsanitized(html, typeset));
 }
 
 // `highlightLater`: see parseMarkdown; the reading area, the split preview and the exports
@@ -35,6 +38,9 @@ export const PART_SIZE = 128000;
 // renderMarkdown a part at a time: parts.length parts, parts.html(i) the HTML of part i.
 // Joined, the parts are the HTML renderMarkdown answers, up to white space between blocks.
 // parts.fragment(i) is part i as the nodes that HTML stands for, ready to be inserted.
+// parts.unsanitized(i) is part i's HTML before sanitising, and parts.sanitize(that) its
+// HTML: sanitising is most of a part's cost, and the same HTML before gives the same after,
+// so a writer that kept a part can tell it unchanged without sanitising it again.
 export function renderMarkdownInParts(text, { highlightLater = false, firstSize = FIRST_PART_SIZE, size = PART_SIZE } = {}) {
   const { md, m } = timedStep('extract-math', () => extractMath(text));
   const { tokens, env } = timedStep('parse', () => parseMarkdownBlocks(md, { highlightLater }));
@@ -48,6 +54,8 @@ export function renderMarkdownInParts(text, { highlightLater = false, firstSize 
   return {
     length: ranges.length,
     html: (i) => finish(parsedPart(i), formulas.typeset),
+    unsanitized: (i) => unsanitized(parsedPart(i), formulas.typeset),
+    sanitize: sanitized,
     // Formulas and highlighted code are put in after sanitising where that gives the same
     // nodes (see sanitize-with-formulas.js, held-code.js); otherwise the part is written
     // again and sanitised with them in place.
