@@ -1,5 +1,5 @@
-// Editing where the program runs: the real WebKitGTK web view. For 100 KB and 1 MB
-// documents in the split and the source editor: the time a keystroke takes the page (its
+// Editing where the program runs: the real WebKitGTK web view. For 100 KB and 1 MB mixed
+// documents and 150 KB of notes dense with formulas, in the split and the source editor: the time a keystroke takes the page (its
 // handling, and until the next frame is painted) at the text's start and end, also for a
 // keystroke that adds a line, and how often the split preview changed while the keys came;
 // the split preview's render after the pause (to its last part) with the longest time the
@@ -13,10 +13,10 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { programPath, removeTree, startApp, waitFor } from '../tests/e2e/lib/harness.js';
-import { makeMixedDocument } from './lib/markdown-documents.mjs';
+import { makeFormulaNotes, makeMixedDocument } from './lib/markdown-documents.mjs';
 
 const keystrokes = Math.max(3, Number(process.argv[2] || 10));
-const sizes = [['100 KB', 100_000], ['1 MB', 1_000_000]];
+const sizes = [['100 KB', 100_000, makeMixedDocument], ['1 MB', 1_000_000, makeMixedDocument], ['formula notes 150 KB', 150_000, makeFormulaNotes]];
 const TYPING = [['start', 'x', 'keystroke'], ['end', 'x', 'keystroke'], ['start', '\n', 'new line']];
 
 // --- Page side: these functions run inside the web view. ---
@@ -142,9 +142,9 @@ let app = null;
 try {
   console.log(`Editing in the program's web view: ${programPath}`);
   console.log(`${keystrokes} keystrokes per row, median (worst); times in ms\n`);
-  for (const [name, length] of sizes) {
-    const path = join(folder, `mixed-${length}.md`);
-    writeFileSync(path, makeMixedDocument(length));
+  for (const [name, length, make] of sizes) {
+    const path = join(folder, `${make.name}-${length}.md`);
+    writeFileSync(path, make(length));
     app = await startApp({ args: [path] });
     // A keystroke in a 1 MB text area takes the engine seconds to lay out.
     await app.driver.manage().setTimeouts({ script: 600000 });

@@ -22,7 +22,7 @@ import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { programPath, removeTree, startApp } from '../tests/e2e/lib/harness.js';
-import { makeMixedDocument } from './lib/markdown-documents.mjs';
+import { makeFormulaNotes, makeMixedDocument } from './lib/markdown-documents.mjs';
 import { HOSTILE_DOCUMENTS } from './lib/hostile-documents.mjs';
 
 const runs = Math.max(1, Number(process.argv[2] || 1));
@@ -41,6 +41,8 @@ const documents = (process.env.QUIRN_BENCH_FILES ? fileDocuments(process.env.QUI
   { name: 'mixed 100 KB', make: () => makeMixedDocument(100_000) },
   { name: 'mixed 1 MB', make: () => makeMixedDocument(1_000_000) },
   { name: 'mixed 5 MB', make: () => makeMixedDocument(5_000_000) },
+  { name: 'formula notes 150 KB', make: () => makeFormulaNotes(150_000) },
+  { name: 'formula notes 1 MB', make: () => makeFormulaNotes(1_000_000) },
   ...HOSTILE_DOCUMENTS,
 ]).filter((d) => !only || only.test(d.name));
 

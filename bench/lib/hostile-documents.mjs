@@ -100,4 +100,7 @@ export const HOSTILE_DOCUMENTS = [
   // Found by fuzz/render-speed.mjs: formulas of hundreds of "a*a*…" each, in one paragraph.
   { name: 'long formulas of "*a"', make: () => fill(150_000, (i) => `${'*a'.repeat(1 + (i % 516))}. ]$_a`) },
   { name: '"quick[<?><?" x 28 and "  a<b>"', make: () => fill(150_000, () => `${'quick[<?><?'.repeat(28)}  a<b>`) },
+  // Found by fuzz/render-speed.mjs: display formulas of ever more "<a>x" (relations), in one
+  // paragraph. Quick in jsc; in the page, sanitising and laying out KaTeX's output is not.
+  { name: 'display formulas of "<a>x"', make: () => fill(150_000, (i) => `${'<a>x'.repeat(1 + (i % 1024))}<x:y$$_`) },
 ];

@@ -184,3 +184,29 @@ export function makeMixedDocument(targetLength, seed = 11) {
   }
   return `${blocks.join('\n\n')}\n`;
 }
+
+// --- Notes dense with formulas, each one different: a paragraph holds three inline
+// formulas, every third block is a display formula. ---
+
+const INLINE_FORMULAS = [(i) => `x_{${i}}^2`, (i) => `\\alpha_${i % 10} + \\beta^{${i % 7}}`, (i) => `\\frac{${i}}{n+1}`,
+  (i) => `\\sqrt{${i}+y}`, (i) => `f(x_{${i}})`, (i) => `\\mathbb{R}^{${i % 9}}`];
+const DISPLAY_FORMULAS = [(i) => `\\sum_{k=1}^{${i}} \\frac{k^2}{k+${i}} = \\int_0^{${i}} e^{-x^2}\\,dx`,
+  (i) => `\\begin{pmatrix} ${i} & b \\\\ c & ${i + 1} \\end{pmatrix} \\begin{pmatrix} x \\\\ y \\end{pmatrix} = \\lambda_{${i}} \\vec v`,
+  (i) => `\\lim_{h \\to 0} \\frac{f(x+${i}h) - f(x)}{h} = \\left( \\sqrt{a_{${i}}^2 + b^2} \\right)`];
+
+export function makeFormulaNotes(targetLength) {
+  const random = generator(11);
+  const blocks = [];
+  let length = 0;
+  let n = 0;
+  const next = (list) => list[n % list.length](n++);
+  for (let i = 0; length < targetLength; i += 1) {
+    let block;
+    if (i % 20 === 0) block = `## Section ${i / 20 + 1}`;
+    else if (i % 3 === 0) block = `$$\n${next(DISPLAY_FORMULAS)}\n$$`;
+    else block = `${sentence(random)} Let $${next(INLINE_FORMULAS)}$ and $${next(INLINE_FORMULAS)}$ be given. ${sentence(random)} Then $${next(INLINE_FORMULAS)}$ holds.`;
+    blocks.push(block);
+    length += block.length + 2;
+  }
+  return blocks.join('\n\n');
+}
