@@ -1,8 +1,8 @@
 // Editing where the program runs: the real WebKitGTK web view. For 100 KB and 1 MB mixed
 // documents and 150 KB of notes dense with formulas, in the split and the source editor:
 // the time a keystroke takes the page (its handling, and until the next frame is painted)
-// at the text's start and end, also for a
-// keystroke that adds a line, and how often the split preview changed while the keys came;
+// at the text's start and end, also for a keystroke that adds a line, and how often the
+// split preview changed while the keys came;
 // the split preview's render after the pause (to its last part) with the longest time the
 // page could not answer meanwhile; and the time to open a 1 MB document in the WYSIWYG editor (from
 // Ctrl+E to the editor's first frame). Prints figures; asserts nothing.

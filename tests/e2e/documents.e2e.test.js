@@ -18,7 +18,7 @@ const GBK_SAMPLE = readFileSync(new URL('../web/fixtures/zh-hans.gbk.md', import
 function makeFiles(root) {
   const files = {
     'start.md': '# Start\n\nfirst file\n',
-    'second.md': '# Second\n\nfrom a later launch\n',
+    'second.md': '# Second\n\nfrom a later launch $\\includegraphics[height=1em]{pic.png}$\n',
     'picked/one.md': '# One\n',
     'picked/two.md': '# Two\n',
     'picked/real.md': '# Real dialog\n',
@@ -199,6 +199,10 @@ describe('documents in the real window', () => {
     assert.match(src, /^data:image\/png;base64,/);
     await sleep(600); // the article fades in
     await app.screenshot('documents-many-tabs');
+    // A formula shown before the folder came is kept typeset, but its image is looked up again.
+    await (await app.driver.findElements(By.css('#tabs .tab')))[1].click();
+    await activeIs('second.md');
+    assert.match(await app.exec(() => document.querySelector('#content .katex img').getAttribute('src')), /^data:image\/png;base64,/);
   });
 
   test('a new document opens in the source view; editing marks it unsaved', async () => {
