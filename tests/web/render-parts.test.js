@@ -76,6 +76,23 @@ test('every token lands in exactly one part; sizes are honoured between blocks',
   assert.equal(splitBlocks([], { firstSize: 1, size: 1 }).length, 1);
 });
 
+test('formulas weigh more than their placeholders: text dense with formulas comes in smaller parts', async (t) => {
+  const formulas = (n) => Array(n).fill('%%M1%%').join(' ');
+  // [twelve paragraphs of, blocks per part of 1,000]
+  const rows = [
+    ['ten formulas', formulas(10), Array(12).fill(1)],
+    ['50 words and four formulas', `${'word '.repeat(50)}${formulas(4)}`, Array(6).fill(2)],
+    ['52 words', 'word '.repeat(52), [3, 3, 3, 3]],
+  ];
+  for (const [name, body, expected] of rows) {
+    await t.test(name, () => {
+      const tokens = markdownEngine.parse(Array.from({ length: 12 }, (_, i) => `${i} ${body}`).join('\n\n'), {});
+      const ranges = splitBlocks(tokens, { firstSize: 1000, size: 1000 });
+      assert.deepEqual(ranges.map(([start, end]) => (end - start) / 3), expected);
+    });
+  }
+});
+
 function largeDocument(title) {
   const blocks = [`# ${title}`];
   for (let i = 0; blocks.join('\n\n').length <= LARGE_DOCUMENT_LENGTH; i += 1) {
@@ -255,6 +272,20 @@ test('a short document of very many blocks is written a part a frame, without th
   for (let turns = 0; turns < 300 && !byId('wc').textContent; turns += 1) await nextPart();
   assert.equal(article.querySelectorAll('blockquote').length, 4000);
   assert.ok(byId('wc').textContent.endsWith(` ${doc.text.length} 字符`));
+});
+
+test('a short document dense with formulas is written a part a frame', async () => {
+  const text = Array.from({ length: 700 }, (_, i) => `Let $x_{${i}}$ and $y_{${i}}$ be given, then $x_{${i}} + y_{${i}}$ holds.`).join('\n\n');
+  assert.ok(text.length < LARGE_DOCUMENT_LENGTH / 4);
+  const doc = { id: 8, name: 'notes.md', text, loaded: true };
+  appState.active = doc.id;
+  renderActiveDocument(doc);
+  const article = byId('content').querySelector('article');
+  const shownFirst = article.querySelectorAll('.katex').length;
+  assert.ok(shownFirst > 0 && shownFirst < 2100, `${shownFirst} formulas in the first part`);
+  assert.equal(byId('wc').textContent, '');
+  for (let turns = 0; turns < 300 && !byId('wc').textContent; turns += 1) await nextPart();
+  assert.equal(article.querySelectorAll('.katex').length, 2100);
 });
 
 test('only an article of a moderate number of elements fades in', async (t) => {

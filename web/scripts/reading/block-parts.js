@@ -32,6 +32,19 @@ function rawHtmlBalance(token) {
 // that thousands of nearly empty blocks do not make one part.
 const TOKEN_WEIGHT = 32;
 
+// A formula's placeholder stands for KaTeX's output, about 50 elements that are sanitised
+// and laid out: measured in the page, a formula costs as much as 500 to 750 characters of
+// prose. It is counted lighter, as 100, because each part costs a frame of its own too: at
+// 500, 1 MB of notes dense with formulas came in 90 parts and took twice as long to lay out
+// as in 25. Either way such notes come in parts that each take a short turn.
+export const FORMULA_WEIGHT = 100;
+
+function formulasIn(text) {
+  let count = 0;
+  for (let at = text.indexOf('%%M'); at >= 0; at = text.indexOf('%%M', at + 3)) count += 1;
+  return count;
+}
+
 // Answers [start, end) token ranges covering every token; the first part aims at
 // `firstSize` characters (the first screen), the others at `size`.
 export function splitBlocks(tokens, { firstSize, size }) {
@@ -41,7 +54,7 @@ export function splitBlocks(tokens, { firstSize, size }) {
   let open = 0;
   for (let i = 0; i < tokens.length; i += 1) {
     const token = tokens[i];
-    amount += token.content.length + TOKEN_WEIGHT;
+    amount += token.content.length + TOKEN_WEIGHT + FORMULA_WEIGHT * formulasIn(token.content);
     open = Math.max(0, open + rawHtmlBalance(token));
     const endsBlock = token.level === 0 && token.nesting !== 1;
     const wanted = parts.length === 0 ? firstSize : size;

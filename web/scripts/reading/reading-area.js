@@ -133,9 +133,8 @@ function writeInParts(doc, run, parts) {
         article.append(part);
         nearScreen.watch(part);
       } else {
-        article = document.createElement('article');
-        article.className = 'prose';
-        article.append(nodes);
+        // The first part is the whole of a paragraph of thousands of formulas.
+        article = articleOf([nodes]);
         byId('content').replaceChildren(article);
       }
     });
@@ -154,13 +153,14 @@ function writeInParts(doc, run, parts) {
   writePart(0);
 }
 
-// A document of few parts is written at once; a long one, or one of many parts, a part a frame.
+// A document of few parts is written at once; a long one, or one of many parts, a part a
+// frame. So is a shorter one dense with formulas, whose parts are measured by their cost.
 function renderDocument(doc, run, { long = false } = {}) {
   let parts;
   let fragments;
   try {
     parts = renderMarkdownInParts(doc.text, { highlightLater: true });
-    if (long || parts.length > PARTS_AT_ONCE) {
+    if (long || parts.length > PARTS_AT_ONCE || parts.amount > LARGE_DOCUMENT_LENGTH) {
       writeInParts(doc, run, parts);
       return;
     }

@@ -8,7 +8,7 @@ import { sanitizeHtml, sanitizeHtmlToFragment } from './sanitize-html.js';
 import { forgetFormulaNodes, formulaNodes, putFormulasBack, sanitizeHoldingFormulas } from './sanitize-with-formulas.js';
 import { codeHolder } from './held-code.js';
 import { timedStep } from './render-timing.js';
-import { splitBlocks } from './block-parts.js';
+import { FORMULA_WEIGHT, splitBlocks } from './block-parts.js';
 
 function unsanitized(html, typeset) {
   const typesetHtml = timedStep('math', () => typeset(html));
@@ -38,6 +38,7 @@ export const PART_SIZE = 128000;
 // renderMarkdown a part at a time: parts.length parts, parts.html(i) the HTML of part i.
 // Joined, the parts are the HTML renderMarkdown answers, up to white space between blocks.
 // parts.fragment(i) is part i as the nodes that HTML stands for, ready to be inserted.
+// parts.amount is the document's size as parts are measured: its text, formulas weighed more.
 // parts.unsanitized(i) is part i's HTML before sanitising, and parts.sanitize(that) its
 // HTML: sanitising is most of a part's cost, and the same HTML before gives the same after,
 // so a writer that kept a part can tell it unchanged without sanitising it again.
@@ -53,6 +54,7 @@ export function renderMarkdownInParts(text, { highlightLater = false, firstSize 
   };
   return {
     length: ranges.length,
+    amount: md.length + FORMULA_WEIGHT * m.length,
     html: (i) => finish(parsedPart(i), formulas.typeset),
     unsanitized: (i) => unsanitized(parsedPart(i), formulas.typeset),
     sanitize: sanitized,
