@@ -133,7 +133,8 @@ function writeInParts(doc, run, parts) {
         article.append(part);
         nearScreen.watch(part);
       } else {
-        // The first part is the whole of a paragraph of thousands of formulas.
+        // Its fade is decided as for an article written at once: a first part may be one
+        // paragraph of thousands of formulas.
         article = articleOf([nodes]);
         byId('content').replaceChildren(article);
       }
