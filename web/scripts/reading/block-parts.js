@@ -2,6 +2,7 @@
 // large document can be written out and laid out a part at a time. Parts end only between
 // top-level blocks, and never while raw HTML has an element open: an element opened in one
 // part and closed in a later one would be closed early, and the blocks between would leave it.
+import { PLACEHOLDER } from './render-math.js';
 
 // Elements without an end tag never stay open.
 const VOID_ELEMENTS = new Set(['area', 'base', 'br', 'col', 'embed', 'hr', 'img', 'input', 'link', 'meta', 'param',
@@ -40,9 +41,7 @@ const TOKEN_WEIGHT = 32;
 export const FORMULA_WEIGHT = 100;
 
 function formulasIn(text) {
-  let count = 0;
-  for (let at = text.indexOf('%%M'); at >= 0; at = text.indexOf('%%M', at + 3)) count += 1;
-  return count;
+  return text.match(PLACEHOLDER)?.length ?? 0;
 }
 
 // Answers [start, end) token ranges covering every token; the first part aims at

@@ -47,20 +47,24 @@ export function forgetTypesetFormulas() {
   typesetOutputs.clear();
 }
 
-function typesetOnce(source, display) {
-  const key = display ? `D${source}` : `I${source}`;
-  return typesetOutputs.get(key) ?? typesetOutputs.set(key, typesetFormula(source, display));
-}
-
-// The formulas of one render: a formula written again (same source, same mode) gets the
-// output of its first writing, as KaTeX would give the same HTML anyway.
+// The formulas of one render, each typeset once: a formula written again (same source, same
+// mode) gets the output of its first writing, as KaTeX would give the same HTML anyway. The
+// render holds its own outputs, which the bounded cache may let go of before it ends (a
+// part of hostile formulas makes 20 million characters), and asks for each several times.
 // typeset(html) puts them in place of their placeholders; outputFor(placeholder) answers
 // one formula's HTML; has(placeholder) tells a formula's placeholder from look-alike text.
 export function formulaSet(mathList) {
   const formulas = new Map(mathList.map((formula) => [formula.k, formula]));
+  const outputs = new Map();
   const outputFor = (placeholder) => {
     const { c, d } = formulas.get(placeholder);
-    return typesetOnce(c, d === 1);
+    const key = d === 1 ? `D${c}` : `I${c}`;
+    let html = outputs.get(key);
+    if (html === undefined) {
+      html = typesetOutputs.get(key) ?? typesetOutputs.set(key, typesetFormula(c, d === 1));
+      outputs.set(key, html);
+    }
+    return html;
   };
   const has = (placeholder) => formulas.has(placeholder);
   const typeset = (html) => {
