@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import webdriver from 'selenium-webdriver';
 import { startApp, waitFor, removeTree } from './lib/harness.js';
-import { makeMixedDocument } from '../../bench/lib/markdown-documents.mjs';
+import { makeFormulaNotes, makeMixedDocument } from '../../bench/lib/markdown-documents.mjs';
 import { HOSTILE_DOCUMENTS } from '../../bench/lib/hostile-documents.mjs';
 
 const { By } = webdriver;
@@ -321,5 +321,60 @@ describe('large and hostile documents in the real window', () => {
       typeset: ['x^2'],
       error: '\\frac{1}{ cafí',
     });
+  });
+
+  test('formulas past a render\'s share wait as their source and are typeset as they near the screen, the reader\'s place kept', async () => {
+    open('notes.md', makeFormulaNotes(150_000));
+    await waitFor(app, () => document.querySelector('#tabs .tab.on span')?.textContent === 'notes.md'
+      && document.getElementById('wc').textContent !== '' && !document.querySelector('#content .pending-part'), { timeout: 60000 });
+    // Formulas waiting within the view, and those typeset, once the page has had a few frames.
+    const settled = () => app.execAsync((done) => {
+      requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => {
+        const box = document.getElementById('read').getBoundingClientRect();
+        const inView = (element) => {
+          const rect = element.getBoundingClientRect();
+          return rect.bottom > box.top && rect.top < box.bottom;
+        };
+        done({
+          waitingInView: [...document.querySelectorAll('#content .formula-pending')].filter(inView).length,
+          typesetInView: [...document.querySelectorAll('#content .katex')].filter(inView).length,
+          waiting: document.querySelectorAll('#content .formula-pending').length,
+        });
+      }, 50)));
+    });
+    const top = await settled();
+    assert.equal(top.waitingInView, 0);
+    assert.ok(top.typesetInView > 0 && top.waiting > 100, JSON.stringify(top));
+
+    // Jumps: what lands in view is typeset, and the first line of prose in view stays put
+    // while the formulas above it take their height.
+    let waiting = top.waiting;
+    for (const share of [0.4, 0.5, 0.6, 0.7]) {
+      const line = await app.exec((at) => {
+        const read = document.getElementById('read');
+        read.scrollTop = read.scrollHeight * at;
+        const box = read.getBoundingClientRect();
+        for (let y = box.top + 1; y < box.bottom; y += box.height / 16) {
+          const node = document.caretRangeFromPoint(box.left + box.width / 2, y)?.startContainer;
+          if (node?.nodeType === 3 && node.data.trim() && !node.parentElement.closest('.formula-pending, .katex')) {
+            window.__lineInView = node.parentElement;
+            return node.parentElement.getBoundingClientRect().top;
+          }
+        }
+        return null;
+      }, share);
+      const jumped = await settled();
+      assert.equal(jumped.waitingInView, 0);
+      assert.ok(jumped.typesetInView > 0 && jumped.waiting < waiting, JSON.stringify(jumped));
+      waiting = jumped.waiting;
+      const moved = await app.exec((before) => window.__lineInView.getBoundingClientRect().top - before, line);
+      assert.ok(Math.abs(moved) < 2, `at ${share} of the document the line in view moved by ${moved}px`);
+    }
+
+    await app.exec(() => { const read = document.getElementById('read'); read.scrollTop = read.scrollHeight; });
+    const end = await settled();
+    assert.equal(end.waitingInView, 0);
+    assert.ok(end.typesetInView > 0, JSON.stringify(end));
+    assert.equal(await renderError(), false);
   });
 });

@@ -9,6 +9,7 @@ import { markdownEngine } from '../../web/scripts/reading/markdown-renderer.js';
 import { openElementBalance, splitBlocks } from '../../web/scripts/reading/block-parts.js';
 import { FADE_ELEMENT_COUNT, LARGE_DOCUMENT_LENGTH, renderActiveDocument } from '../../web/scripts/reading/reading-area.js';
 import { showWelcome } from '../../web/scripts/documents/closing.js';
+import { typesetPendingFormulasIn } from '../../web/scripts/reading/pending-formulas.js';
 
 let page;
 const byId = (id) => document.getElementById(id);
@@ -131,8 +132,10 @@ test('a large document is written a part a frame, then outline and count follow'
   assert.ok(sizes.length >= 3, 'several parts');
   assert.ok(sizes.every((n, i) => i === 0 || n > sizes[i - 1]), 'each turn adds a part');
   assert.equal(byId('content').querySelector('article'), article, 'one article throughout');
+  assert.ok(article.querySelector('.formula-pending'), 'its later formulas wait to be typeset');
   const whole = document.createElement('article');
   whole.innerHTML = renderMarkdown(doc.text);
+  typesetPendingFormulasIn(article);
   assert.ok(article.textContent === whole.textContent, 'the whole text is in with the count');
   assert.equal(byId('toc').querySelectorAll('[data-id]').length, article.querySelectorAll('h1, h2').length);
   // The parts laid out later are then written as the article written at once.
@@ -145,13 +148,16 @@ test('a large document is written a part a frame, then outline and count follow'
   assert.ok(canonicalHtml(article.innerHTML) === canonicalHtml(whole.innerHTML), 'the article written at once');
 });
 
+// The observer that lets held parts go near the screen (the one watching them).
+const heldPartsObserver = () => page.observers.find((o) => o.options?.root === byId('read')
+  && o.targets.length > 0 && o.targets.every((target) => target.classList.contains('pending-part')));
+
 // Writes a large document until its count is set; answers its article and the observer
 // that lets held parts go near the screen.
 async function writtenLarge(title) {
   startLarge(title);
   for (let turns = 0; turns < 200 && !byId('wc').textContent; turns += 1) await nextPart();
-  const nearScreen = page.observers.find((o) => o.options?.root === byId('read') && o.options.rootMargin === '100% 0px');
-  return { article: byId('content').querySelector('article'), nearScreen };
+  return { article: byId('content').querySelector('article'), nearScreen: heldPartsObserver() };
 }
 
 test('parts past the first wait unstyled until they near the screen, are measured or are laid out', async () => {
@@ -229,7 +235,7 @@ test('an in-page link lets go of the held part its target is in before the engin
 test('a render overtaken while writing its parts lets go of its observer', async () => {
   startLarge('Gone');
   await nextPart();
-  const nearScreen = page.observers.find((o) => o.options?.rootMargin === '100% 0px');
+  const nearScreen = heldPartsObserver();
   assert.ok(nearScreen.targets.length >= 1 && !nearScreen.disconnected);
   showWelcome();
   for (let i = 0; i < 5; i += 1) await nextPart();
@@ -281,15 +287,16 @@ test('a short document dense with formulas is written a part a frame', async () 
   appState.active = doc.id;
   renderActiveDocument(doc);
   const article = byId('content').querySelector('article');
-  const shownFirst = article.querySelectorAll('.katex').length;
+  const formulas = () => article.querySelectorAll('.katex, .formula-pending').length;
+  const shownFirst = formulas();
   assert.ok(shownFirst > 0 && shownFirst < 2100, `${shownFirst} formulas in the first part`);
   assert.equal(byId('wc').textContent, '');
   for (let turns = 0; turns < 300 && !byId('wc').textContent; turns += 1) await nextPart();
-  assert.equal(article.querySelectorAll('.katex').length, 2100);
+  assert.equal(formulas(), 2100);
 });
 
 test('only an article of a moderate number of elements fades in', async (t) => {
-  const cases = [['a short document', '# a', false], ['a paragraph of many formulas', '$x$ '.repeat(3000), true]];
+  const cases = [['a short document', '# a', false], ['a paragraph of many elements', '*x* <b>y</b> '.repeat(13000), true]];
   for (const [name, text, still] of cases) {
     await t.test(name, () => {
       appState.active = 1;

@@ -14,6 +14,7 @@ import { formulaSet, typesetFormula } from '../../web/scripts/reading/render-mat
 import { resolveImageAssets } from '../../web/scripts/reading/resolve-image-assets.js';
 import { sanitizeHtmlToFragment } from '../../web/scripts/reading/sanitize-html.js';
 import { formulaNodes, putFormulasBack, sanitizeFormulasTogether, sanitizeHoldingFormulas } from '../../web/scripts/reading/sanitize-with-formulas.js';
+import { typesetPendingFormulasIn } from '../../web/scripts/reading/pending-formulas.js';
 
 installReadingDom();
 
@@ -83,6 +84,70 @@ test('formulas held out give the nodes of sanitising them in place, or give up',
     });
   }
   appState.assets = {};
+});
+
+// Waiting formulas: none typeset while the parts are written, each where it may wait.
+function partsWaiting(text) {
+  const parts = renderMarkdownInParts(text, { firstSize: 200, size: 400, typesetNow: 0 });
+  const holder = document.createElement('div');
+  for (let i = 0; i < parts.length; i += 1) holder.append(parts.fragment(i));
+  return holder;
+}
+
+test('formulas left to be typeset later, once typeset, give the nodes of typesetting them at once', async (t) => {
+  appState.assets = { 'pic.png': 'blob:quirn://localhost/pic' };
+  for (const [name, text] of CASES) {
+    await t.test(name, () => {
+      const written = partsWaiting(text);
+      typesetPendingFormulasIn(written);
+      assert.equal(written.querySelector('.formula-pending'), null);
+      assert.equal(written.innerHTML, holding(inPlace(text)).innerHTML);
+    });
+  }
+  appState.assets = {};
+});
+
+test('which formulas wait: not in headings, nor in links when they may make links of their own', async (t) => {
+  // [name, text, sources of the formulas that wait]
+  const rows = [
+    ['paragraph, list and table', 'a $x$\n\n- $y$\n\n| $z$ |\n|---|\n| $$w$$ |', ['x', 'y', 'z', 'w']],
+    ['heading', '# a $x$\n\n## b $$y$$\n\n$z$', ['z']],
+    ['link text', '[see $x$](https://example.com)', ['x']],
+    ['a link formula in a link', '[see $\\href{https://a.example}{y}$ $\\url{https://b.example}$](https://example.com)', []],
+    ['a link formula outside links', '$\\href{https://a.example}{y}$', ['\\href{https://a.example}{y}']],
+  ];
+  for (const [name, text, waiting] of rows) {
+    await t.test(name, () => {
+      const written = partsWaiting(text);
+      assert.deepEqual([...written.querySelectorAll('.formula-pending')].map((stand) => stand.textContent), waiting);
+    });
+  }
+});
+
+test('a formula waits as its source, marked so that a document\'s own HTML cannot pass for one', () => {
+  const written = partsWaiting('a $x<y$ b\n\n$$\\frac{1}{2}$$\n\n<span class="formula-pending">\\sqrt{2}</span>');
+  const stands = [...written.querySelectorAll('.formula-pending')];
+  assert.deepEqual(stands.map((stand) => [stand.textContent, stand.className]), [
+    ['x<y', 'formula-pending'],
+    ['\\frac{1}{2}', 'formula-pending formula-pending-display'],
+    ['\\sqrt{2}', 'formula-pending'],
+  ]);
+  typesetPendingFormulasIn(written);
+  assert.deepEqual([...written.querySelectorAll('.formula-pending')].map((stand) => stand.textContent), ['\\sqrt{2}']);
+  assert.equal(written.querySelectorAll('.katex').length, 2);
+  assert.equal(written.querySelectorAll('.katex-display').length, 1);
+});
+
+test('a render typesets its formulas in document order until its share of output is in', () => {
+  const text = Array.from({ length: 40 }, (_, i) => `${i} $x_{${i}}$`).join('\n\n');
+  const outputs = Array.from({ length: 40 }, (_, i) => typesetFormula(`x_{${i}}`, false).length);
+  const share = outputs[0] + outputs[1] + 1;
+  const parts = renderMarkdownInParts(text, { firstSize: 20, size: 20, typesetNow: share });
+  const holder = document.createElement('div');
+  for (let i = 0; i < parts.length; i += 1) holder.append(parts.fragment(i));
+  assert.ok(parts.length > 3, 'over several parts');
+  const kinds = [...holder.querySelectorAll('p')].map((p) => (p.querySelector('.katex') ? 'typeset' : 'waiting'));
+  assert.deepEqual(kinds, [...Array(3).fill('typeset'), ...Array(37).fill('waiting')]);
 });
 
 test('a formula\'s image is looked up like any other', () => {

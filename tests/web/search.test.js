@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { installReadingDom } from './support/reading-env.js';
 import { appState } from '../../web/scripts/shell/state.js';
 import { renderMarkdown } from '../../web/scripts/reading/render-markdown.js';
+import { pendingFormula } from '../../web/scripts/reading/pending-formulas.js';
 import { highlightMatches } from '../../web/scripts/reading/highlight-matches.js';
 import { setupSearch, toggleSearch, stepMatch } from '../../web/scripts/reading/search.js';
 
@@ -60,12 +61,14 @@ test('what a query finds', async (t) => {
   }
 });
 
-test('typeset formulas, scripts, styles, images and drawings are not searched', () => {
+test('formulas, typeset or waiting to be, scripts, styles, images and drawings are not searched', () => {
   showDocument(renderMarkdown('y in prose $y$\n\n<svg><text>y</text></svg>')
+    + `<p>${pendingFormula({ source: 'y', display: false }).outerHTML}</p>`
     + '<style>.y{}</style><img alt="y"><mark>y</mark>');
   type('y');
   assert.deepEqual(marks(), ['y']);
   assert.equal(byId('content').querySelector('.katex mark'), null);
+  assert.equal(byId('content').querySelector('.formula-pending mark'), null);
   assert.equal(byId('content').querySelector('svg mark'), null);
 });
 

@@ -15,6 +15,8 @@ const { markdownEngine } = await import('../../../web/scripts/reading/markdown-r
 const { buildExportArticle, renderArticle, stripLivePage } = await import('../../../web/scripts/export/export-article.js');
 const { LARGE_DOCUMENT_LENGTH, renderActiveDocument } = await import('../../../web/scripts/reading/reading-area.js');
 const { stopBackgroundHighlight } = await import('../../../web/scripts/reading/background-highlight.js');
+const { pendingFormula } = await import('../../../web/scripts/reading/pending-formulas.js');
+const { renderMarkdown } = await import('../../../web/scripts/reading/render-markdown.js');
 
 const asked = startupAsked(host);
 runStartupSequence();
@@ -59,6 +61,15 @@ test('parts of a long document still waiting in their wrappers are unwrapped in 
     + '<p>three</p></div><div class="pending-part"><p>four</p></div>';
   stripLivePage(article);
   assert.equal(article.innerHTML, '<p>one</p><h2>two</h2><p>three</p><p>four</p>');
+});
+
+test('formulas the page has not typeset yet are typeset in the copy', () => {
+  const article = document.createElement('article');
+  article.append(pendingFormula({ source: 'x^2', display: false }), ' ', pendingFormula({ source: '\\frac{1}{2}', display: true }));
+  stripLivePage(article);
+  const fresh = document.createElement('article');
+  fresh.innerHTML = renderMarkdown('$x^2$ $$\\frac{1}{2}$$');
+  assert.equal(article.innerHTML, fresh.querySelector('p').innerHTML);
 });
 
 // The page colours long code a while after it shows: a copy made before then is coloured itself.

@@ -27,7 +27,7 @@ test('without stored keys the page starts empty, dark, in the preview', () => {
   assert.equal(state.splitRatio, 0.5);
   assert.deepEqual(viewState, {
     viewMode: 'preview', splitSyncing: false, splitDebounce: null, splitDocId: null, splitRenderRun: 0, splitPreviewWritten: 0, toObs: null,
-    renderRun: 0, highlightRun: 0, highlightStop: null, pdfExportRunning: false, wysiwygEditor: null, wysiwygDebounce: null,
+    renderRun: 0, highlightRun: 0, highlightStop: null, formulaWatch: null, pdfExportRunning: false, wysiwygEditor: null, wysiwygDebounce: null,
     wysiwygSession: null, tabContextTarget: null,
   });
 });

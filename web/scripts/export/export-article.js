@@ -9,6 +9,7 @@ import { blocksToHighlight, codeBlocksIn, highlightAll, isStillToColour } from '
 import { getCurrentText } from '../editing/current-text.js';
 import { splitPreviewComplete } from '../editing/split-preview.js';
 import { readingAreaRendering } from './reading-render-watch.js';
+import { typesetPendingFormulasIn } from '../reading/pending-formulas.js';
 
 // Coloured as the reading area colours: the renderer writes code plain, and the blocks are
 // coloured afterwards in a worker with a time budget, so a block whose colouring would take
@@ -34,6 +35,8 @@ function shownArticle() {
 export function stripLivePage(root) {
   // A wrapper left in takes its estimated height in the export and prints blank.
   for (const part of root.querySelectorAll('.pending-part')) part.replaceWith(...part.childNodes);
+  // The page typesets a long document's later formulas only as they near the screen.
+  typesetPendingFormulasIn(root);
   root.removeAttribute('id');
   for (const element of root.querySelectorAll('[id]')) element.removeAttribute('id');
   for (const button of root.querySelectorAll('button')) button.remove();

@@ -9,6 +9,8 @@ import { blocksToHighlight, highlightInBackground, SHOWN_SLICE_MS } from './back
 import { whenArticleFontsReady } from './article-fonts.js';
 import { isInPendingPart, pendingPart, pendingParts, sizePendingPart, unwrapPendingPart } from './pending-parts.js';
 import { holdPendingPart, releaseNearScreen } from './held-parts.js';
+import { TYPESET_NOW_CHARACTERS } from './pending-formulas.js';
+import { typesetNearScreen } from './formulas-near-screen.js';
 
 // Strictly longer texts get a placeholder painted first and are written out a part at a
 // time, one part a frame, so the page keeps answering while they render.
@@ -95,6 +97,18 @@ function layOutPendingParts(doc, run, article, nearScreen) {
   afterFadeIn(article, step);
 }
 
+// Formulas left to be typeset are watched while their article is shown.
+function watchFormulas() {
+  viewState.formulaWatch?.stop();
+  viewState.formulaWatch = typesetNearScreen(byId('read'));
+  return viewState.formulaWatch;
+}
+
+function stopWatchingFormulas() {
+  viewState.formulaWatch?.stop();
+  viewState.formulaWatch = null;
+}
+
 // Used when the first part holds no text to measure by: about a line of prose per 85 characters.
 const PIXELS_PER_CHARACTER = 0.35;
 
@@ -108,7 +122,7 @@ function charactersToPixels(article, fallback) {
 // Writes the parts one a frame, from the first on. The first is laid out at once (it is
 // what the reader sees); the others wait in held pending parts, sized by the first one's
 // rate, until they near the screen or their turn to be laid out comes.
-function writeInParts(doc, run, parts) {
+function writeInParts(doc, run, parts, formulas) {
   let article = null;
   let rate = PIXELS_PER_CHARACTER;
   const nearScreen = releaseNearScreen(byId('read'));
@@ -132,11 +146,13 @@ function writeInParts(doc, run, parts) {
         holdPendingPart(part);
         article.append(part);
         nearScreen.watch(part);
+        formulas.watch(part);
       } else {
         // Its fade is decided as for an article written at once: a first part may be one
         // paragraph of thousands of formulas.
         article = articleOf([nodes]);
         byId('content').replaceChildren(article);
+        formulas.watch(article);
       }
     });
     if (i + 1 === parts.length) {
@@ -160,9 +176,9 @@ function renderDocument(doc, run, { long = false } = {}) {
   let parts;
   let fragments;
   try {
-    parts = renderMarkdownInParts(doc.text, { highlightLater: true });
+    parts = renderMarkdownInParts(doc.text, { highlightLater: true, typesetNow: TYPESET_NOW_CHARACTERS });
     if (long || parts.length > PARTS_AT_ONCE || parts.amount > LARGE_DOCUMENT_LENGTH) {
-      writeInParts(doc, run, parts);
+      writeInParts(doc, run, parts, watchFormulas());
       return;
     }
     fragments = Array.from({ length: parts.length }, (_, i) => parts.fragment(i));
@@ -170,12 +186,15 @@ function renderDocument(doc, run, { long = false } = {}) {
     showRenderError(error);
     return;
   }
-  timedStep('insert', () => byId('content').replaceChildren(articleOf(fragments)));
+  const article = articleOf(fragments);
+  timedStep('insert', () => byId('content').replaceChildren(article));
+  watchFormulas().watch(article);
   finishRender(doc);
 }
 
 export function renderActiveDocument(doc) {
   viewState.renderRun += 1;
+  stopWatchingFormulas();
   const run = viewState.renderRun;
   const content = byId('content');
   if (!doc.loaded) {
@@ -197,4 +216,5 @@ export function renderActiveDocument(doc) {
 // Closing the shown document ends a render still under way.
 export function stopRendering() {
   viewState.renderRun += 1;
+  stopWatchingFormulas();
 }

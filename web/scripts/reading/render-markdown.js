@@ -9,6 +9,7 @@ import { forgetFormulaNodes, formulaNodes, putFormulasBack, sanitizeHoldingFormu
 import { codeHolder } from './held-code.js';
 import { timedStep } from './render-timing.js';
 import { FORMULA_WEIGHT, splitBlocks } from './block-parts.js';
+import { formulasLater } from './pending-formulas.js';
 
 function unsanitized(html, typeset) {
   const typesetHtml = timedStep('math', () => typeset(html));
@@ -42,12 +43,17 @@ export const PART_SIZE = 128000;
 // parts.unsanitized(i) is part i's HTML before sanitising, and parts.sanitize(that) its
 // HTML: sanitising is most of a part's cost, and the same HTML before gives the same after,
 // so a writer that kept a part can tell it unchanged without sanitising it again.
-export function renderMarkdownInParts(text, { highlightLater = false, firstSize = FIRST_PART_SIZE, size = PART_SIZE } = {}) {
+// With `typesetNow` (characters), fragments hold typeset formulas up to about that much
+// output, and the formulas after wait to be typeset (pending-formulas.js).
+export function renderMarkdownInParts(text, {
+  highlightLater = false, firstSize = FIRST_PART_SIZE, size = PART_SIZE, typesetNow = Infinity,
+} = {}) {
   const { md, m } = timedStep('extract-math', () => extractMath(text));
   const { tokens, env } = timedStep('parse', () => parseMarkdownBlocks(md, { highlightLater }));
   const ranges = splitBlocks(tokens, { firstSize, size });
   const formulas = formulaSet(m);
   const nodesFor = formulaNodes(formulas);
+  const later = typesetNow === Infinity ? null : formulasLater(formulas, typesetNow);
   const parsedPart = (i, options) => {
     const [start, end] = ranges[i];
     return timedStep('parse', () => renderMarkdownBlocks(tokens.slice(start, end), env, options));
@@ -65,7 +71,7 @@ export function renderMarkdownInParts(text, { highlightLater = false, firstSize 
       const code = codeHolder();
       const parsed = parsedPart(i, { holdHighlighted: code.hold });
       const held = timedStep('sanitize', () => sanitizeHoldingFormulas(parsed, formulas, resolveImageAssets));
-      const nodes = timedStep('math', () => putFormulasBack(held, nodesFor));
+      const nodes = timedStep('math', () => putFormulasBack(held, nodesFor, later));
       if (nodes && timedStep('sanitize', () => code.putBack(nodes))) return nodes;
       const resolved = unsanitized(code.size ? parsedPart(i) : parsed, formulas.typeset);
       return timedStep('sanitize', () => sanitizeHtmlToFragment(resolved));

@@ -47,12 +47,19 @@ export function forgetTypesetFormulas() {
   typesetOutputs.clear();
 }
 
+// One formula's output, from the kept ones where it is there.
+export function typesetOutput(source, display) {
+  const key = display ? `D${source}` : `I${source}`;
+  return typesetOutputs.get(key) ?? typesetOutputs.set(key, typesetFormula(source, display));
+}
+
 // The formulas of one render, each typeset once: a formula written again (same source, same
 // mode) gets the output of its first writing, as KaTeX would give the same HTML anyway. The
 // render holds its own outputs, which the bounded cache may let go of before it ends (a
 // part of hostile formulas makes 20 million characters), and asks for each several times.
 // typeset(html) puts them in place of their placeholders; outputFor(placeholder) answers
-// one formula's HTML; has(placeholder) tells a formula's placeholder from look-alike text.
+// one formula's HTML; has(placeholder) tells a formula's placeholder from look-alike text;
+// sourceOf(placeholder) answers { source, display }.
 export function formulaSet(mathList) {
   const formulas = new Map(mathList.map((formula) => [formula.k, formula]));
   const outputs = new Map();
@@ -61,17 +68,21 @@ export function formulaSet(mathList) {
     const key = d === 1 ? `D${c}` : `I${c}`;
     let html = outputs.get(key);
     if (html === undefined) {
-      html = typesetOutputs.get(key) ?? typesetOutputs.set(key, typesetFormula(c, d === 1));
+      html = typesetOutput(c, d === 1);
       outputs.set(key, html);
     }
     return html;
+  };
+  const sourceOf = (placeholder) => {
+    const { c, d } = formulas.get(placeholder);
+    return { source: c, display: d === 1 };
   };
   const has = (placeholder) => formulas.has(placeholder);
   const typeset = (html) => {
     if (formulas.size === 0) return html;
     return html.replace(PLACEHOLDER, (placeholder) => (has(placeholder) ? outputFor(placeholder) : placeholder));
   };
-  return { size: formulas.size, has, outputFor, typeset };
+  return { size: formulas.size, has, outputFor, sourceOf, typeset };
 }
 
 // renderMath for a document written out in parts: each formula is typeset once, when its

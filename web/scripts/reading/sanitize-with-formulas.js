@@ -74,6 +74,21 @@ export function forgetFormulaNodes() {
   keptFormulas.clear();
 }
 
+// A link is judged by KaTeX's markup: the parser rearranges links before anything is sanitised.
+function keepNodes(html, resolved, fragment) {
+  const nodes = { fragment, isOneSpan: isOneSpan(html), hasLink: /<a[\s>]/i.test(html) };
+  keptFormulas.set(resolved, nodes);
+  return nodes;
+}
+
+// One formula's sanitised nodes on their own, for a formula typeset after its part was
+// written; kept like those of a render.
+export function formulaFragment(html) {
+  const resolved = resolveImageAssets(html);
+  const nodes = keptFormulas.get(resolved) ?? keepNodes(html, resolved, sanitizeHtmlToFragment(resolved));
+  return nodes.fragment.cloneNode(true);
+}
+
 // One formula's sanitised nodes, made once and copied for each use.
 // `prepare(placeholders)` makes those not made yet in one pass where it can.
 export function formulaNodes(formulas) {
@@ -95,10 +110,8 @@ export function formulaNodes(formulas) {
     return nodes;
   };
   const keep = (html, fragment) => {
-    // A link is judged by KaTeX's markup: the parser rearranges links before anything is sanitised.
-    const nodes = { fragment, isOneSpan: isOneSpan(html), hasLink: /<a[\s>]/i.test(html) };
+    const nodes = keepNodes(html, resolved(html), fragment);
     made.set(resolved(html), nodes);
-    keptFormulas.set(resolved(html), nodes);
     return nodes;
   };
   const nodesFor = (placeholder) => {
@@ -128,29 +141,48 @@ export function sanitizeHoldingFormulas(html, formulas, prepare = (text) => text
   return { fragment: sanitizeHtmlToFragment(prepare(tokenised)), placed };
 }
 
+// A formula left to be typeset later waits for it in a plain place, outside any link if its
+// own may hold one, and outside headings, whose text the outline reads.
+function canWait(token, mayLink) {
+  return placeIsPlain(token, mayLink) && !token.closest('h1, h2, h3, h4, h5, h6');
+}
+
 // The tokens in index order, or null unless each formula's token is there once, in a
-// plain place, and the formula's output is one <span>.
-function tokensInPlace(fragment, placed, nodesFor) {
+// plain place, and the formula's output is one <span>. `waiting[index]` marks the formulas
+// put in later: those `later(index)` answers { mayLink } for, where they can wait.
+function tokensInPlace(fragment, placed, nodesFor, later) {
   const tokens = fragment.querySelectorAll(`span[${TOKEN_ATTRIBUTE}]`);
   if (tokens.length !== placed.length) return null;
   const inOrder = new Array(placed.length);
+  const waiting = new Array(placed.length).fill(false);
   for (const token of tokens) {
     const index = Number(token.getAttribute(TOKEN_ATTRIBUTE));
     if (!(index >= 0 && index < placed.length) || inOrder[index] || token.hasChildNodes()) return null;
-    const nodes = nodesFor(placed[index]);
-    if (!nodes.isOneSpan || !placeIsPlain(token, nodes.hasLink)) return null;
+    const waits = later(index);
+    if (waits && canWait(token, waits.mayLink)) {
+      waiting[index] = true;
+    } else {
+      const nodes = nodesFor(placed[index]);
+      if (!nodes.isOneSpan || !placeIsPlain(token, nodes.hasLink)) return null;
+    }
     inOrder[index] = token;
   }
-  return inOrder;
+  return { tokens: inOrder, waiting };
 }
 
 // The held formulas put in, from nodesFor (formulaNodes); null where that would not give
-// the nodes of sanitising with them in place.
-export function putFormulasBack({ fragment, placed }, nodesFor) {
+// the nodes of sanitising with them in place. With `later` ({ count(placed), mayLink(placeholder),
+// element(placeholder) }), only the first later.count(placed) are typeset; the others wait as
+// later.element gives them.
+export function putFormulasBack({ fragment, placed }, nodesFor, later = null) {
   if (placed.length === 0) return fragment;
-  nodesFor.prepare(placed);
-  const tokens = tokensInPlace(fragment, placed, nodesFor);
-  if (!tokens) return null;
-  tokens.forEach((token, index) => token.replaceWith(nodesFor(placed[index]).fragment.cloneNode(true)));
+  const now = later ? later.count(placed) : placed.length;
+  nodesFor.prepare(placed.slice(0, now));
+  const found = tokensInPlace(fragment, placed, nodesFor,
+    (index) => index >= now && { mayLink: later.mayLink(placed[index]) });
+  if (!found) return null;
+  found.tokens.forEach((token, index) => token.replaceWith(found.waiting[index]
+    ? later.element(placed[index])
+    : nodesFor(placed[index]).fragment.cloneNode(true)));
   return fragment;
 }

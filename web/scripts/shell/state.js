@@ -94,6 +94,8 @@ export function createViewState() {
     // Aborted when the current highlighting run is stopped or overtaken: its block in the
     // worker is no longer wanted.
     highlightStop: null,
+    // Typesets the shown article's formulas that wait until they near the screen.
+    formulaWatch: null,
     pdfExportRunning: false,
     wysiwygEditor: null,
     wysiwygDebounce: null,

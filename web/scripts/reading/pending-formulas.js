@@ -1,0 +1,63 @@
+// Formulas typeset when they are reached. KaTeX's output is about a hundred times its
+// source, and the engine lays every element of it out: 150 KB of formulas make 20 million
+// characters and hold the window for half a minute. So once a render has put in its share of
+// typeset output, the formulas after it wait as their source, in a stand-in that is
+// typeset as it nears the screen (formulas-near-screen.js) or when the article is exported.
+import { typesetOutput } from './render-math.js';
+import { formulaFragment } from './sanitize-with-formulas.js';
+
+// Typeset output, in characters, that a render puts in before formulas start to wait: about
+// half a second of the page's work, some 250 formulas of ordinary notes, many screens.
+export const TYPESET_NOW_CHARACTERS = 500_000;
+
+export const PENDING_FORMULA_CLASS = 'formula-pending';
+
+// The stand-in's mark is an attribute named by a number drawn once per page: a document's own
+// HTML, which may carry any class, cannot pass its text off as a formula.
+const NONCE = Array.from(globalThis.crypto.getRandomValues(new Uint32Array(2)), (n) => n.toString(36)).join('');
+const PENDING_ATTRIBUTE = `data-formula-${NONCE}`;
+
+export function pendingFormula({ source, display }) {
+  const stand = document.createElement('span');
+  stand.className = display ? `${PENDING_FORMULA_CLASS} ${PENDING_FORMULA_CLASS}-display` : PENDING_FORMULA_CLASS;
+  stand.setAttribute(PENDING_ATTRIBUTE, display ? 'display' : 'inline');
+  stand.textContent = source;
+  return stand;
+}
+
+export function isPendingFormula(element) {
+  return element.nodeType === 1 && element.hasAttribute(PENDING_ATTRIBUTE);
+}
+
+export function pendingFormulasIn(root) {
+  return [...root.querySelectorAll(`span[${PENDING_ATTRIBUTE}]`)];
+}
+
+// The stand-in replaced by its formula, typeset and sanitised as a render would.
+export function typesetPendingFormula(stand) {
+  const display = stand.getAttribute(PENDING_ATTRIBUTE) === 'display';
+  stand.replaceWith(formulaFragment(typesetOutput(stand.textContent, display)));
+}
+
+export function typesetPendingFormulasIn(root) {
+  pendingFormulasIn(root).forEach(typesetPendingFormula);
+}
+
+// The formulas of one render (formulaSet) typeset in document order until `characters` of
+// output are in; the rest wait. For putFormulasBack.
+export function formulasLater(formulas, characters = TYPESET_NOW_CHARACTERS) {
+  let spent = 0;
+  return {
+    count(placed) {
+      let now = 0;
+      while (now < placed.length && spent < characters) {
+        spent += formulas.outputFor(placed[now]).length;
+        now += 1;
+      }
+      return now;
+    },
+    // Only these make links; a macro standing for one has it in its definition.
+    mayLink: (placeholder) => /\\(?:href|url)/.test(formulas.sourceOf(placeholder).source),
+    element: (placeholder) => pendingFormula(formulas.sourceOf(placeholder)),
+  };
+}
