@@ -375,6 +375,20 @@ describe('large and hostile documents in the real window', () => {
     const end = await settled();
     assert.equal(end.waitingInView, 0);
     assert.ok(end.typesetInView > 0, JSON.stringify(end));
+
+    // Outline jumps back up the document land on their headings, the formulas there typeset.
+    for (const entry of [-5, 3, -2]) {
+      const id = await app.exec((at) => {
+        const link = [...document.querySelectorAll('#toc [data-id]')].at(at);
+        link.click();
+        return link.dataset.id;
+      }, entry);
+      await waitFor(app, (heading) => {
+        const read = document.getElementById('read');
+        return Math.abs(document.getElementById(heading).getBoundingClientRect().top - read.getBoundingClientRect().top - 20) < 2;
+      }, { timeout: 10000, args: [id] });
+      assert.equal((await settled()).waitingInView, 0);
+    }
     assert.equal(await renderError(), false);
   });
 });

@@ -82,6 +82,25 @@ test('formulas are watched by their blocks and typeset as they come within a scr
   assert.equal(page.pendingFrames(), 0, 'nothing more once stopped');
 });
 
+test('typesetting brings more formulas near: they are typeset the frame after', () => {
+  const first = stand('\\sqrt{2}', 100);
+  const second = stand('y', 1500);
+  const p = paragraph(first, second);
+  byId('content').append(p);
+  // The source was wider than its formula: once it is typeset, the next comes up a line.
+  const placed = second.getBoundingClientRect;
+  second.getBoundingClientRect = () => (first.isConnected ? placed() : { top: 1100, bottom: 1120 });
+  const watch = typesetNearScreen(byId('read'));
+  watch.watch(p);
+  page.observers.at(-1).notify([[p, true]]);
+  page.runFrame();
+  assert.deepEqual(waitingSources(p), ['y']);
+  page.runFrame();
+  assert.deepEqual(waitingSources(p), []);
+  assert.equal(page.runFrame(), 0, 'and no frame more once none is left');
+  watch.stop();
+});
+
 test('formulas typeset above the view keep the text at its top in place', () => {
   const article = document.createElement('article');
   const above = stand('\\frac{1}{2}', -300);
@@ -105,6 +124,29 @@ test('formulas typeset above the view keep the text at its top in place', () => 
   delete document.caretRangeFromPoint;
   assert.equal(p.querySelectorAll('.katex').length, 1);
   assert.equal(byId('read').scrollTop, 1050);
+  watch.stop();
+});
+
+test('a jump typesets the formulas around its target first, and none other until its scroll has ended', async () => {
+  const shown = paragraph(stand('a', 100));
+  const heading = placeAt(document.createElement('h2'), 5000);
+  const there = placeAt(paragraph(stand('b', 4700), stand('c', 5400), stand('d', 9000)), 4700);
+  const article = document.createElement('article');
+  article.append(shown, heading, there);
+  byId('content').append(article);
+  const watch = typesetNearScreen(byId('read'));
+  watch.watch(article);
+  watch.jumpTo(heading);
+  assert.deepEqual(waitingSources(article), ['a', 'd'], 'within a screen of the target');
+
+  page.observers.at(-1).notify([[shown, true]]);
+  page.runFrame();
+  byId('read').dispatchEvent(new window.Event('scroll'));
+  page.runFrame();
+  assert.deepEqual(waitingSources(article), ['a', 'd'], 'nothing while the jump scrolls');
+  await new Promise((resolve) => setTimeout(resolve, 250));
+  page.runFrame();
+  assert.deepEqual(waitingSources(article), ['d'], 'then what is near, as before');
   watch.stop();
 });
 

@@ -295,6 +295,29 @@ test('a short document dense with formulas is written a part a frame', async () 
   assert.equal(formulas(), 2100);
 });
 
+test('the watch over formulas still to be typeset ends with their article', async (t) => {
+  const text = Array.from({ length: 800 }, (_, i) => `Let $x_{${i}} + y_{${i}}$ hold.`).join('\n\n');
+  const cases = [
+    ['another document shown', () => {
+      appState.active = 99;
+      renderActiveDocument({ id: 99, name: 's.md', text: '# Small', loaded: true });
+    }],
+    ['the welcome screen', () => showWelcome()],
+  ];
+  for (const [name, end] of cases) {
+    await t.test(name, async () => {
+      appState.active = 5;
+      renderActiveDocument({ id: 5, name: 'f.md', text, loaded: true });
+      for (let turns = 0; turns < 300 && !byId('wc').textContent; turns += 1) await nextPart();
+      const block = byId('content').querySelector('.formula-pending')?.closest('p');
+      const watch = page.observers.find((o) => !o.disconnected && o.targets.includes(block));
+      assert.ok(block && watch, 'formulas wait, watched by their paragraphs');
+      end();
+      assert.equal(watch.disconnected, true);
+    });
+  }
+});
+
 test('only an article of a moderate number of elements fades in', async (t) => {
   const cases = [['a short document', '# a', false], ['a paragraph of many elements', '*x* <b>y</b> '.repeat(13000), true]];
   for (const [name, text, still] of cases) {

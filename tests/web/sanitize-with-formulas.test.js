@@ -115,6 +115,7 @@ test('which formulas wait: not in headings, nor in links when they may make link
     ['link text', '[see $x$](https://example.com)', ['x']],
     ['a link formula in a link', '[see $\\href{https://a.example}{y}$ $\\url{https://b.example}$](https://example.com)', []],
     ['a link formula outside links', '$\\href{https://a.example}{y}$', ['\\href{https://a.example}{y}']],
+    ['a formula giving an id, which a link may lead to', '$\\htmlId{here}{x}$ $y$', ['y']],
   ];
   for (const [name, text, waiting] of rows) {
     await t.test(name, () => {
@@ -136,6 +137,15 @@ test('a formula waits as its source, marked so that a document\'s own HTML canno
   assert.deepEqual([...written.querySelectorAll('.formula-pending')].map((stand) => stand.textContent), ['\\sqrt{2}']);
   assert.equal(written.querySelectorAll('.katex').length, 2);
   assert.equal(written.querySelectorAll('.katex-display').length, 1);
+});
+
+test('formulas the parser puts out of a token\'s reach are typeset in place, and the others still wait', () => {
+  const text = `![$a$](p.png) <!-- $b$ --> ${Array.from({ length: 50 }, (_, i) => `$x_{${i}}$`).join(' ')}`;
+  const written = partsWaiting(text);
+  assert.equal(written.querySelectorAll('.formula-pending').length, 50);
+  assert.equal(written.querySelectorAll('.katex').length, 0);
+  typesetPendingFormulasIn(written);
+  assert.equal(written.innerHTML, holding(inPlace(text)).innerHTML);
 });
 
 test('a render typesets its formulas in document order until its share of output is in', () => {

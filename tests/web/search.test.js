@@ -69,6 +69,9 @@ test('formulas, typeset or waiting to be, scripts, styles, images and drawings a
   assert.deepEqual(marks(), ['y']);
   assert.equal(byId('content').querySelector('.katex mark'), null);
   assert.equal(byId('content').querySelector('.formula-pending mark'), null);
+  showDocument('<p><span class="formula-pending">y</span> is the document\'s own</p>');
+  type('y');
+  assert.deepEqual(marks(), ['y'], 'a look-alike of the document\'s own is searched');
   assert.equal(byId('content').querySelector('svg mark'), null);
 });
 

@@ -1,7 +1,7 @@
 // Making a document the shown one: the single road every opening path ends in.
 import { appState, viewState } from '../shell/state.js';
 import { byId, escapeHtml } from '../shell/helpers.js';
-import { renderActiveDocument } from '../reading/reading-area.js';
+import { renderActiveDocument, stopRendering } from '../reading/reading-area.js';
 import { updateModeButtons } from '../editing/mode-buttons.js';
 import { putEditorAway } from '../editing/open-editor.js';
 import { openEditorText } from '../editing/current-text.js';
@@ -38,7 +38,9 @@ function showContent() {
 
 // A document being read (or that could not be read) shows a status line in the reading
 // area, and in the split view instead of the editor's text, which is another document's.
+// The status line takes the place of the article shown, and of a render still under way.
 function showStatus(content, html) {
+  stopRendering();
   content.innerHTML = html;
   if (viewState.viewMode === 'split') holdSplitEditor(html);
 }

@@ -3,6 +3,7 @@
 // (the engine does no scroll anchoring of its own).
 import { pendingFormulasIn, typesetPendingFormula } from './pending-formulas.js';
 import { PENDING_PART_CLASS } from './pending-parts.js';
+import { viewState } from '../shell/state.js';
 
 const NEAR_SCREEN = '100% 0px';
 
@@ -19,7 +20,8 @@ function textInView(scroller, stands) {
   for (let y = box.top + 1; y < box.bottom; y += box.height / 16) {
     const caret = document.caretRangeFromPoint?.(box.left + box.width / 2, y);
     const node = caret?.startContainer;
-    if (!node || node.nodeType !== 3 || node.data.trim() === '' || node.parentElement.closest('.katex')) continue;
+    if (!node || node.nodeType !== 3 || node.data.trim() === '' || !scroller.contains(node)) continue;
+    if (node.parentElement.closest('.katex')) continue;
     if (stands.some((stand) => stand.contains(node))) continue;
     const at = Math.min(caret.startOffset, node.length - 1);
     caret.setStart(node, at);
@@ -31,7 +33,7 @@ function textInView(scroller, stands) {
 
 function typesetKeepingPlace(scroller, stands) {
   const top = scroller.getBoundingClientRect().top;
-  const above = stands.some((stand) => stand.getBoundingClientRect().bottom <= top);
+  const above = stands.some((stand) => stand.getBoundingClientRect().top < top);
   const anchor = above ? textInView(scroller, stands) : null;
   const before = anchor?.getBoundingClientRect().top;
   stands.forEach(typesetPendingFormula);
@@ -53,33 +55,55 @@ function takeBetween(list, top, bottom) {
   return list.splice(from, end - from);
 }
 
-// watch(root) watches the formulas waiting under root; stop() must be called once the article
-// is replaced: the observer holds on to what it watches.
+// A jump quiet for this long has ended (a smooth scroll sends an event every frame).
+const JUMP_QUIET_MS = 200;
+
+// watch(root) watches the formulas waiting under root; jumpTo(node) readies a jump to node;
+// stop() must be called once the article is replaced: the observer holds on to what it watches.
 export function typesetNearScreen(scroller) {
   const waiting = new Map();
   const near = new Set();
   let queued = false;
   let observer = null;
+  let quiet = null;
+  const forget = (block) => {
+    waiting.delete(block);
+    near.delete(block);
+    observer.unobserve(block);
+  };
   const typesetNear = () => {
     queued = false;
     const box = scroller.getBoundingClientRect();
+    // A hidden view (the source view's) places nothing: every formula would seem near.
+    if (quiet || box.height === 0) return;
     let due = [];
     for (const block of near) {
       const list = waiting.get(block);
       due = due.concat(takeBetween(list, box.top - box.height, box.bottom + box.height));
-      if (list.length > 0) continue;
-      waiting.delete(block);
-      near.delete(block);
-      observer.unobserve(block);
+      if (list.length === 0) forget(block);
     }
-    if (due.length > 0) typesetKeepingPlace(scroller, due);
+    if (due.length === 0) return;
+    typesetKeepingPlace(scroller, due);
+    // Typeset formulas are mostly narrower than their source: more may have come near.
+    queue();
   };
   // Once a frame at most: a scroll within a long paragraph reaches formulas no block's
   // crossing tells of.
-  const queue = () => {
+  function queue() {
     if (queued || near.size === 0) return;
     queued = true;
     requestAnimationFrame(typesetNear);
+  }
+  const resume = () => {
+    quiet = null;
+    queue();
+  };
+  const scrolled = () => {
+    if (quiet) {
+      clearTimeout(quiet);
+      quiet = setTimeout(resume, JUMP_QUIET_MS);
+    }
+    queue();
   };
   observer = new IntersectionObserver((entries) => {
     for (const entry of entries) {
@@ -88,9 +112,13 @@ export function typesetNearScreen(scroller) {
     }
     queue();
   }, { root: scroller, rootMargin: NEAR_SCREEN });
-  scroller.addEventListener('scroll', queue, { passive: true });
+  scroller.addEventListener('scroll', scrolled, { passive: true });
+  // So does a change of the view's size or of the article's (the sidebar, the font size).
+  const resized = typeof ResizeObserver === 'function' ? new ResizeObserver(queue) : null;
+  resized?.observe(scroller);
   return {
     watch(root) {
+      if (root.parentElement) resized?.observe(root.parentElement);
       for (const stand of pendingFormulasIn(root)) {
         const found = stand.parentElement?.closest(BLOCKS);
         const block = found && !found.classList.contains(PENDING_PART_CLASS) ? found : stand;
@@ -103,11 +131,39 @@ export function typesetNearScreen(scroller) {
         }
       }
     },
+    // A jump (to a heading, a search match) works out its target once and scrolls there
+    // smoothly: the formulas within a screen of the target are typeset first, and no others
+    // until the scroll has ended, so that the target stays where it was measured.
+    jumpTo(node) {
+      const box = scroller.getBoundingClientRect();
+      if (!scroller.contains(node) || box.height === 0) return;
+      const at = node.getBoundingClientRect();
+      const top = at.top - box.height;
+      const bottom = at.bottom + box.height;
+      let due = [];
+      for (const [block, list] of waiting) {
+        const place = block.getBoundingClientRect();
+        if (place.bottom < top || place.top > bottom) continue;
+        due = due.concat(takeBetween(list, top, bottom));
+        if (list.length === 0) forget(block);
+      }
+      due.forEach(typesetPendingFormula);
+      clearTimeout(quiet);
+      quiet = setTimeout(resume, JUMP_QUIET_MS);
+    },
     stop() {
       observer.disconnect();
-      scroller.removeEventListener('scroll', queue);
+      resized?.disconnect();
+      clearTimeout(quiet);
+      quiet = null;
+      scroller.removeEventListener('scroll', scrolled);
       waiting.clear();
       near.clear();
     },
   };
+}
+
+// Readies the reading area for a jump to `node` (see jumpTo above); nothing elsewhere.
+export function beforeJumpTo(node) {
+  viewState.formulaWatch?.jumpTo(node);
 }

@@ -1,16 +1,16 @@
 // Wraps every match of a pattern in the text of a subtree in <mark class="s">.
 // Matches never cross node boundaries.
+import { isPendingFormula } from './pending-formulas.js';
 
 const SKIPPED_TAGS = new Set(['SCRIPT', 'STYLE', 'MARK', 'IMG']);
 const HTML_NAMESPACE = 'http://www.w3.org/1999/xhtml';
 
 // SVG and MathML are skipped as well: an HTML <mark> inside them is not drawn, so the
-// matched text would vanish. A formula still waiting to be typeset is skipped like a typeset
-// one (pending-formulas.js).
+// matched text would vanish. A formula still waiting to be typeset is skipped like a typeset one.
 function isSkipped(element) {
   return SKIPPED_TAGS.has(element.tagName)
     || element.classList.contains('katex')
-    || element.classList.contains('formula-pending')
+    || isPendingFormula(element)
     || element.namespaceURI !== HTML_NAMESPACE;
 }
 

@@ -6,6 +6,7 @@ import { outlineEntry, outlineMarkup } from './outline-tree.js';
 import { toggleAllGroups, toggleGroup } from './outline-fold.js';
 import { scrollerOf, viewOnScreen } from './view-on-screen.js';
 import { releasePartOf } from './held-parts.js';
+import { beforeJumpTo } from './formulas-near-screen.js';
 
 // The reading band: from 70 px below the top of the reading area down to 35 % of its height.
 const OBSERVER_OPTIONS = { rootMargin: '-70px 0px -65% 0px', threshold: 0.01 };
@@ -19,6 +20,7 @@ export function scrollToHeading(id) {
   const heading = [...view.querySelectorAll('h1, h2, h3, h4, h5, h6')].find((h) => h.id === id);
   if (!heading) return;
   releasePartOf(heading);
+  beforeJumpTo(heading);
   const scroller = scrollerOf(view);
   const target = heading.getBoundingClientRect().top - scroller.getBoundingClientRect().top
     + scroller.scrollTop - 20;

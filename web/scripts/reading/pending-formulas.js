@@ -44,20 +44,25 @@ export function typesetPendingFormulasIn(root) {
 }
 
 // The formulas of one render (formulaSet) typeset in document order until `characters` of
-// output are in; the rest wait. For putFormulasBack.
+// output are in; the rest wait. For putFormulasBack: now(placeholder) is asked in document
+// order, and answers the same when asked again (a part held out a second time).
 export function formulasLater(formulas, characters = TYPESET_NOW_CHARACTERS) {
   let spent = 0;
+  const decided = new Map();
+  const sourceOf = (placeholder) => formulas.sourceOf(placeholder).source;
   return {
-    count(placed) {
-      let now = 0;
-      while (now < placed.length && spent < characters) {
-        spent += formulas.outputFor(placed[now]).length;
-        now += 1;
+    // A formula giving an element an id is typeset at once: a link may lead to it.
+    now(placeholder) {
+      let now = decided.get(placeholder);
+      if (now === undefined) {
+        now = spent < characters || sourceOf(placeholder).includes('\\htmlId');
+        if (now) spent += formulas.outputFor(placeholder).length;
+        decided.set(placeholder, now);
       }
       return now;
     },
     // Only these make links; a macro standing for one has it in its definition.
-    mayLink: (placeholder) => /\\(?:href|url)/.test(formulas.sourceOf(placeholder).source),
+    mayLink: (placeholder) => /\\(?:href|url)/.test(sourceOf(placeholder)),
     element: (placeholder) => pendingFormula(formulas.sourceOf(placeholder)),
   };
 }

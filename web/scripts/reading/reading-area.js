@@ -29,6 +29,7 @@ function errorMessage(error) {
 }
 
 function showRenderError(error) {
+  stopWatchingFormulas();
   byId('content').innerHTML = statusArticle('--red', `渲染错误：${escapeHtml(errorMessage(error))}`);
 }
 

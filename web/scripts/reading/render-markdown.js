@@ -70,8 +70,15 @@ export function renderMarkdownInParts(text, {
     fragment(i) {
       const code = codeHolder();
       const parsed = parsedPart(i, { holdHighlighted: code.hold });
-      const held = timedStep('sanitize', () => sanitizeHoldingFormulas(parsed, formulas, resolveImageAssets));
-      const nodes = timedStep('math', () => putFormulasBack(held, nodesFor, later));
+      const holdOut = (typesetHere, misplaced) => {
+        const held = timedStep('sanitize', () => sanitizeHoldingFormulas(parsed, formulas, resolveImageAssets, typesetHere));
+        return timedStep('math', () => putFormulasBack(held, nodesFor, later, misplaced));
+      };
+      const misplaced = new Set();
+      let nodes = holdOut(null, misplaced);
+      // Formulas where no token can stand in for them (an image's text, a comment) are
+      // typeset in place, and the others held out again.
+      if (!nodes && misplaced.size > 0) nodes = holdOut(misplaced);
       if (nodes && timedStep('sanitize', () => code.putBack(nodes))) return nodes;
       const resolved = unsanitized(code.size ? parsedPart(i) : parsed, formulas.typeset);
       return timedStep('sanitize', () => sanitizeHtmlToFragment(resolved));

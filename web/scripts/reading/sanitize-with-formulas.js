@@ -130,11 +130,13 @@ export function formulaNodes(formulas) {
 
 // The part's HTML sanitised with a token for each formula: { fragment, placed }, placed
 // being the formulas' placeholders in token order. `prepare` is applied to the HTML once
-// the tokens are in (image look-up).
-export function sanitizeHoldingFormulas(html, formulas, prepare = (text) => text) {
+// the tokens are in (image look-up). Formulas in `typesetHere` (a Set) are typeset in place
+// instead, as renderMath would.
+export function sanitizeHoldingFormulas(html, formulas, prepare = (text) => text, typesetHere = null) {
   const placed = [];
   const tokenised = html.replace(PLACEHOLDER, (placeholder) => {
     if (!formulas.has(placeholder)) return placeholder;
+    if (typesetHere?.has(placeholder)) return formulas.outputFor(placeholder);
     placed.push(placeholder);
     return `<span ${TOKEN_ATTRIBUTE}="${placed.length - 1}"></span>`;
   });
@@ -147,41 +149,41 @@ function canWait(token, mayLink) {
   return placeIsPlain(token, mayLink) && !token.closest('h1, h2, h3, h4, h5, h6');
 }
 
-// The tokens in index order, or null unless each formula's token is there once, in a
-// plain place, and the formula's output is one <span>. `waiting[index]` marks the formulas
-// put in later: those `later(index)` answers { mayLink } for, where they can wait.
-function tokensInPlace(fragment, placed, nodesFor, later) {
-  const tokens = fragment.querySelectorAll(`span[${TOKEN_ATTRIBUTE}]`);
-  if (tokens.length !== placed.length) return null;
+// Each formula's token in index order (undefined where the parser made none: in an attribute,
+// a comment, raw text), or null when they cannot be told apart (an index twice, or with content).
+function tokensByIndex(fragment, placed) {
   const inOrder = new Array(placed.length);
-  const waiting = new Array(placed.length).fill(false);
-  for (const token of tokens) {
+  for (const token of fragment.querySelectorAll(`span[${TOKEN_ATTRIBUTE}]`)) {
     const index = Number(token.getAttribute(TOKEN_ATTRIBUTE));
     if (!(index >= 0 && index < placed.length) || inOrder[index] || token.hasChildNodes()) return null;
-    const waits = later(index);
-    if (waits && canWait(token, waits.mayLink)) {
-      waiting[index] = true;
-    } else {
-      const nodes = nodesFor(placed[index]);
-      if (!nodes.isOneSpan || !placeIsPlain(token, nodes.hasLink)) return null;
-    }
     inOrder[index] = token;
   }
-  return { tokens: inOrder, waiting };
+  return inOrder;
 }
 
 // The held formulas put in, from nodesFor (formulaNodes); null where that would not give
-// the nodes of sanitising with them in place. With `later` ({ count(placed), mayLink(placeholder),
-// element(placeholder) }), only the first later.count(placed) are typeset; the others wait as
-// later.element gives them.
-export function putFormulasBack({ fragment, placed }, nodesFor, later = null) {
+// the nodes of sanitising with them in place: a formula's token missing or not in a plain
+// place, or its output not one <span>. Those formulas are added to `misplaced` (a Set), if
+// given: held out again with them typeset in place, the others may still be put back.
+// With `later` ({ now(placeholder), mayLink(placeholder), element(placeholder) }), the formulas
+// later.now turns down wait, where they can, as later.element gives them.
+export function putFormulasBack({ fragment, placed }, nodesFor, later = null, misplaced = null) {
   if (placed.length === 0) return fragment;
-  const now = later ? later.count(placed) : placed.length;
-  nodesFor.prepare(placed.slice(0, now));
-  const found = tokensInPlace(fragment, placed, nodesFor,
-    (index) => index >= now && { mayLink: later.mayLink(placed[index]) });
-  if (!found) return null;
-  found.tokens.forEach((token, index) => token.replaceWith(found.waiting[index]
+  const tokens = tokensByIndex(fragment, placed);
+  if (!tokens) return null;
+  const waiting = placed.map((placeholder, index) => Boolean(later && tokens[index] && !later.now(placeholder)
+    && canWait(tokens[index], later.mayLink(placeholder))));
+  nodesFor.prepare(placed.filter((placeholder, index) => !waiting[index]));
+  const failing = placed.filter((placeholder, index) => {
+    if (waiting[index]) return false;
+    const nodes = nodesFor(placeholder);
+    return !tokens[index] || !nodes.isOneSpan || !placeIsPlain(tokens[index], nodes.hasLink);
+  });
+  if (failing.length > 0) {
+    failing.forEach((placeholder) => misplaced?.add(placeholder));
+    return null;
+  }
+  tokens.forEach((token, index) => token.replaceWith(waiting[index]
     ? later.element(placed[index])
     : nodesFor(placed[index]).fragment.cloneNode(true)));
   return fragment;

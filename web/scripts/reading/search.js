@@ -4,6 +4,7 @@ import { appState } from '../shell/state.js';
 import { byId } from '../shell/helpers.js';
 import { highlightMatches } from './highlight-matches.js';
 import { releasePartOf } from './held-parts.js';
+import { beforeJumpTo } from './formulas-near-screen.js';
 
 const REGEX_SPECIALS = /[.*+?^${}()|[\]\\]/g;
 
@@ -36,6 +37,7 @@ export function showCurrentMatch() {
   const current = appState.sm[appState.si];
   if (current) {
     releasePartOf(current);
+    beforeJumpTo(current);
     current.scrollIntoView({ behavior: 'smooth', block: 'center' });
   }
   byId('scc').textContent = `${appState.si + 1}/${appState.sm.length}`;
