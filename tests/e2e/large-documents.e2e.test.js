@@ -323,6 +323,30 @@ describe('large and hostile documents in the real window', () => {
     });
   });
 
+  // Written as it stands, the engine draws nothing nested about 500 deep: the text after the
+  // 480th <b> was missing from the page.
+  test('bold and italic left open hundreds of times are drawn, all of their text, in a few levels', async () => {
+    open('nested.md', `${'a <b>'.repeat(480)}bold ${'c <i>'.repeat(200)}end`);
+    await waitFor(app, () => document.querySelector('#tabs .tab.on span')?.textContent === 'nested.md'
+      && document.getElementById('wc').textContent !== '', { timeout: 20000 });
+    const drawn = await app.exec(() => {
+      const paragraph = document.querySelector('#content article.prose p');
+      const walker = document.createTreeWalker(paragraph, NodeFilter.SHOW_TEXT);
+      let end = null;
+      while (walker.nextNode()) if (walker.currentNode.data.includes('end')) end = walker.currentNode;
+      const range = document.createRange();
+      range.selectNodeContents(end);
+      const box = range.getBoundingClientRect();
+      const style = getComputedStyle(end.parentElement);
+      return {
+        levels: paragraph.querySelectorAll('b, i').length,
+        endDrawn: box.width > 0 && box.height > 0,
+        look: [style.fontWeight, style.fontStyle],
+      };
+    });
+    assert.deepEqual(drawn, { levels: 16, endDrawn: true, look: ['900', 'italic'] });
+  });
+
   test('formulas past a render\'s share wait as their source and are typeset as they near the screen, the reader\'s place kept', async () => {
     open('notes.md', makeFormulaNotes(150_000));
     await waitFor(app, () => document.querySelector('#tabs .tab.on span')?.textContent === 'notes.md'

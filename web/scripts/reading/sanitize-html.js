@@ -1,6 +1,7 @@
 // The last step of rendering: whatever could run script is removed, everything else of
 // the document's HTML and of KaTeX's HTML, MathML and SVG output is kept.
 import createDOMPurify from 'dompurify';
+import { flattenDeepFormatting } from './deep-formatting.js';
 
 // Old engines ran script from style sheets; such styles have no use in a document.
 const SCRIPT_IN_CSS = /expression\s*\(|javascript\s*:|vbscript\s*:|-moz-binding|behavior\s*:/i;
@@ -88,8 +89,13 @@ function currentPurifier() {
   return purifier;
 }
 
+// Cleaned, then formatting nested past any visible effect flattened (deep-formatting.js).
+const DOM_CONFIG = { ...CONFIG, RETURN_DOM: true };
+
 export function sanitizeHtml(html) {
-  return currentPurifier().sanitize(html, CONFIG);
+  const body = currentPurifier().sanitize(html, DOM_CONFIG);
+  flattenDeepFormatting(body);
+  return body.innerHTML;
 }
 
 const FRAGMENT_CONFIG = { ...CONFIG, RETURN_DOM_FRAGMENT: true };
@@ -98,5 +104,7 @@ const FRAGMENT_CONFIG = { ...CONFIG, RETURN_DOM_FRAGMENT: true };
 // saves turning them back into HTML and parsing that again. The nodes belong to an inert
 // document until they are inserted.
 export function sanitizeHtmlToFragment(html) {
-  return currentPurifier().sanitize(html, FRAGMENT_CONFIG);
+  const fragment = currentPurifier().sanitize(html, FRAGMENT_CONFIG);
+  flattenDeepFormatting(fragment);
+  return fragment;
 }
