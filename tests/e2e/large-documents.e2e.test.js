@@ -326,9 +326,11 @@ describe('large and hostile documents in the real window', () => {
   // Written as it stands, the engine draws nothing nested about 500 deep: the text after the
   // 480th <b> was missing from the page.
   test('bold and italic left open hundreds of times are drawn, all of their text, in a few levels', async () => {
-    open('nested.md', `${'a <b>'.repeat(480)}bold ${'c <i>'.repeat(200)}end`);
-    await waitFor(app, () => document.querySelector('#tabs .tab.on span')?.textContent === 'nested.md'
-      && document.getElementById('wc').textContent !== '', { timeout: 20000 });
+    const text = `${'a <b>'.repeat(480)}bold ${'c <i>'.repeat(200)}end`;
+    open('nested.md', text);
+    // The count of the document shown before stays until this one's is written.
+    await waitFor(app, (count) => document.querySelector('#tabs .tab.on span')?.textContent === 'nested.md'
+      && document.getElementById('wc').textContent === count, { timeout: 20000, args: [expectedWordCount(text)] });
     const drawn = await app.exec(() => {
       const paragraph = document.querySelector('#content article.prose p');
       const walker = document.createTreeWalker(paragraph, NodeFilter.SHOW_TEXT);
@@ -348,9 +350,12 @@ describe('large and hostile documents in the real window', () => {
   });
 
   test('formulas past a render\'s share wait as their source and are typeset as they near the screen, the reader\'s place kept', async () => {
-    open('notes.md', makeFormulaNotes(150_000));
-    await waitFor(app, () => document.querySelector('#tabs .tab.on span')?.textContent === 'notes.md'
-      && document.getElementById('wc').textContent !== '' && !document.querySelector('#content .pending-part'), { timeout: 60000 });
+    const notes = makeFormulaNotes(150_000);
+    open('notes.md', notes);
+    // The count of the document shown before stays until this one's is written.
+    await waitFor(app, (count) => document.querySelector('#tabs .tab.on span')?.textContent === 'notes.md'
+      && document.getElementById('wc').textContent === count && !document.querySelector('#content .pending-part'),
+    { timeout: 60000, args: [expectedWordCount(notes)] });
     // Formulas waiting within the view, and those typeset, once the page has had a few frames.
     const settled = () => app.execAsync((done) => {
       requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => {
@@ -389,7 +394,7 @@ describe('large and hostile documents in the real window', () => {
       }, share);
       const jumped = await settled();
       assert.equal(jumped.waitingInView, 0);
-      assert.ok(jumped.typesetInView > 0 && jumped.waiting < waiting, JSON.stringify(jumped));
+      assert.ok(jumped.typesetInView > 0 && jumped.waiting < waiting, `at ${share}: ${JSON.stringify({ ...jumped, before: waiting })}`);
       waiting = jumped.waiting;
       const moved = await app.exec((before) => window.__lineInView.getBoundingClientRect().top - before, line);
       assert.ok(Math.abs(moved) < 2, `at ${share} of the document the line in view moved by ${moved}px`);
