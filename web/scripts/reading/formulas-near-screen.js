@@ -3,9 +3,8 @@
 // (the engine does no scroll anchoring of its own).
 import { pendingFormulasIn, typesetPendingFormula } from './pending-formulas.js';
 import { PENDING_PART_CLASS } from './pending-parts.js';
+import { NEAR_SCREEN } from './held-parts.js';
 import { viewState } from '../shell/state.js';
-
-const NEAR_SCREEN = '100% 0px';
 
 // The blocks formulas are watched by: the engine works out every watched element's place on
 // every frame, and one paragraph may hold thousands of formulas. A long document's part
@@ -71,17 +70,22 @@ export function typesetNearScreen(scroller) {
     near.delete(block);
     observer.unobserve(block);
   };
+  // The formulas of `blocks` between `top` and `bottom`, taken out of those that wait.
+  const takeFrom = (blocks, top, bottom) => {
+    let due = [];
+    for (const block of blocks) {
+      const list = waiting.get(block);
+      due = due.concat(takeBetween(list, top, bottom));
+      if (list.length === 0) forget(block);
+    }
+    return due;
+  };
   const typesetNear = () => {
     queued = false;
     const box = scroller.getBoundingClientRect();
     // A hidden view (the source view's) places nothing: every formula would seem near.
     if (quiet || box.height === 0) return;
-    let due = [];
-    for (const block of near) {
-      const list = waiting.get(block);
-      due = due.concat(takeBetween(list, box.top - box.height, box.bottom + box.height));
-      if (list.length === 0) forget(block);
-    }
+    const due = takeFrom([...near], box.top - box.height, box.bottom + box.height);
     if (due.length === 0) return;
     typesetKeepingPlace(scroller, due);
     // Typeset formulas are mostly narrower than their source: more may have come near.
@@ -140,14 +144,11 @@ export function typesetNearScreen(scroller) {
       const at = node.getBoundingClientRect();
       const top = at.top - box.height;
       const bottom = at.bottom + box.height;
-      let due = [];
-      for (const [block, list] of waiting) {
+      const around = [...waiting.keys()].filter((block) => {
         const place = block.getBoundingClientRect();
-        if (place.bottom < top || place.top > bottom) continue;
-        due = due.concat(takeBetween(list, top, bottom));
-        if (list.length === 0) forget(block);
-      }
-      due.forEach(typesetPendingFormula);
+        return place.bottom >= top && place.top <= bottom;
+      });
+      takeFrom(around, top, bottom).forEach(typesetPendingFormula);
       clearTimeout(quiet);
       quiet = setTimeout(resume, JUMP_QUIET_MS);
     },

@@ -8,9 +8,10 @@
 // the parsed nodes take the token's place. Inside <code>, the parser reads the spans and
 // text the same as on their own.
 
+import { privateAttribute } from './private-attribute.js';
+
 const HTML_NAMESPACE = 'http://www.w3.org/1999/xhtml';
-const NONCE = Array.from(globalThis.crypto.getRandomValues(new Uint32Array(2)), (n) => n.toString(36)).join('');
-const TOKEN_ATTRIBUTE = `data-c${NONCE}`;
+const TOKEN_ATTRIBUTE = privateAttribute('data-c');
 const PLAIN_CLASS = /^[\w -]*$/;
 
 // Made on first use for the current window, so the module also works under a test DOM.

@@ -18,8 +18,9 @@ export function releasePartOf(node) {
   node.closest(`.${PENDING_PART_CLASS}.${HELD_CLASS}`)?.classList.remove(HELD_CLASS);
 }
 
-// Margin of the area in which a held part is let go, so that it is laid out before it shows.
-const NEAR_SCREEN = '100% 0px';
+// Margin of the area in which a held part is let go, so that it is laid out before it shows
+// (and formulas waiting in the reading area are typeset).
+export const NEAR_SCREEN = '100% 0px';
 
 // Watches held parts and lets each go as it comes within a screen of the scroller's view.
 // stop() must be called when the render ends: the observer holds on to its parts.

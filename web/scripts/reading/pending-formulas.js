@@ -5,6 +5,7 @@
 // typeset as it nears the screen (formulas-near-screen.js) or when the article is exported.
 import { typesetOutput } from './render-math.js';
 import { formulaFragment } from './sanitize-with-formulas.js';
+import { privateAttribute } from './private-attribute.js';
 
 // Typeset output, in characters, that a render puts in before formulas start to wait: about
 // half a second of the page's work, some 250 formulas of ordinary notes, many screens.
@@ -12,10 +13,8 @@ export const TYPESET_NOW_CHARACTERS = 500_000;
 
 export const PENDING_FORMULA_CLASS = 'formula-pending';
 
-// The stand-in's mark is an attribute named by a number drawn once per page: a document's own
-// HTML, which may carry any class, cannot pass its text off as a formula.
-const NONCE = Array.from(globalThis.crypto.getRandomValues(new Uint32Array(2)), (n) => n.toString(36)).join('');
-const PENDING_ATTRIBUTE = `data-formula-${NONCE}`;
+// The stand-in's mark: a document's own HTML cannot pass its text off as a formula.
+const PENDING_ATTRIBUTE = privateAttribute('data-formula-');
 
 export function pendingFormula({ source, display }) {
   const stand = document.createElement('span');

@@ -99,15 +99,15 @@ function layOutPendingParts(doc, run, article, nearScreen) {
 }
 
 // Formulas left to be typeset are watched while their article is shown.
-function watchFormulas() {
-  viewState.formulaWatch?.stop();
-  viewState.formulaWatch = typesetNearScreen(byId('read'));
-  return viewState.formulaWatch;
-}
-
 function stopWatchingFormulas() {
   viewState.formulaWatch?.stop();
   viewState.formulaWatch = null;
+}
+
+function watchFormulas() {
+  stopWatchingFormulas();
+  viewState.formulaWatch = typesetNearScreen(byId('read'));
+  return viewState.formulaWatch;
 }
 
 // Used when the first part holds no text to measure by: about a line of prose per 85 characters.

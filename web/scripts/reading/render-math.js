@@ -47,9 +47,11 @@ export function forgetTypesetFormulas() {
   typesetOutputs.clear();
 }
 
+const formulaKey = (source, display) => (display ? `D${source}` : `I${source}`);
+
 // One formula's output, from the kept ones where it is there.
 export function typesetOutput(source, display) {
-  const key = display ? `D${source}` : `I${source}`;
+  const key = formulaKey(source, display);
   return typesetOutputs.get(key) ?? typesetOutputs.set(key, typesetFormula(source, display));
 }
 
@@ -65,7 +67,7 @@ export function formulaSet(mathList) {
   const outputs = new Map();
   const outputFor = (placeholder) => {
     const { c, d } = formulas.get(placeholder);
-    const key = d === 1 ? `D${c}` : `I${c}`;
+    const key = formulaKey(c, d === 1);
     let html = outputs.get(key);
     if (html === undefined) {
       html = typesetOutput(c, d === 1);

@@ -17,11 +17,11 @@ import { sanitizeHtmlToFragment } from './sanitize-html.js';
 import { resolveImageAssets } from './resolve-image-assets.js';
 import { PLACEHOLDER } from './render-math.js';
 import { boundedCache } from './bounded-cache.js';
+import { privateAttribute } from './private-attribute.js';
 
 const HTML_NAMESPACE = 'http://www.w3.org/1999/xhtml';
 
-const NONCE = Array.from(globalThis.crypto.getRandomValues(new Uint32Array(2)), (n) => n.toString(36)).join('');
-const TOKEN_ATTRIBUTE = `data-f${NONCE}`;
+const TOKEN_ATTRIBUTE = privateAttribute('data-f');
 
 // Whose content the parser reads other than as body markup, or rearranges.
 const NO_MARKUP_INSIDE = new Set(['textarea', 'title', 'style', 'script', 'xmp', 'iframe', 'noembed', 'noframes',
